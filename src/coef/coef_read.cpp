@@ -1,0 +1,74 @@
+#include "coef/coef_read.h"
+
+#include <iostream>
+#include <stdexcept>
+
+#include "common/types.h"
+#include "textio/lines.h"
+#include "textio/numconv.h"
+#include "textio/text_format.h"
+
+namespace {
+
+// Fills bits in_len to 63 when bit in_len - 1 is set; other bits are never cleared.
+std::int64_t sign_extend(std::int64_t value, std::int32_t in_len) {
+  if (in_len < 1 || in_len > 63) return value;
+  const auto bits = static_cast<std::uint64_t>(value);
+  if (((bits >> (in_len - 1)) & 1u) == 0) return value;
+  return static_cast<std::int64_t>(bits | (~std::uint64_t{0} << in_len));
+}
+
+// Byte offset at which the next line begins; -1 once a read has met the end of the file.
+std::int64_t next_line_offset(std::istream& fs) {
+  if (fs.eof()) return -1;
+  return static_cast<std::int64_t>(fs.tellg());
+}
+
+}  // namespace
+
+std::int32_t file_str_find(std::istream& fs, const std::string& text, std::int64_t* header_line) {
+  if (!fs.bad()) fs.clear();
+  fs.seekg(0);
+  std::string line;
+  for (std::int64_t line_no = 1; read_line(fs, line); ++line_no) {
+    if (line.find(text) == std::string::npos) continue;
+    std::cout << " Find header : " << line << std::endl;
+    std::cout << " Loading coefficients..." << std::endl;
+    if (header_line != nullptr) *header_line = line_no;
+    return 0;
+  }
+  return -1;
+}
+
+std::int32_t file_coef_read(std::istream& fs, std::int64_t* coef, std::int32_t in_len,
+                            std::int64_t first_line) {
+  std::int32_t count = 0;
+  std::string line;
+  for (std::int64_t line_no = first_line; !fs.eof() && count < COEF_MAX; ++line_no) {
+    if (!read_line(fs, line) && read_failed(fs)) break;  // the caller reports the read error
+    std::int64_t value = 0;
+    try {
+      value = hex_to_i64(line);
+    } catch (const std::invalid_argument&) {
+      std::cerr << " - Invalid argument in pos: " << next_line_offset(fs) << "; Reading break."
+                << std::endl;
+      break;
+    } catch (const std::out_of_range&) {
+      throw std::out_of_range("line " + std::to_string(line_no) +
+                              ": the coefficient is beyond the signed 64-bit range: " +
+                              quote_text(line));
+    }
+    coef[count] = sign_extend(value, in_len);
+    if (count == 0 && coef[count] == 0) {
+      std::cout << " - !!! Zero coefficient cut in head" << std::endl;
+      continue;
+    }
+    ++count;
+    std::cout << " - coef string [" << count << "]: " << coef[count - 1] << std::endl;
+  }
+  while (count > 0 && coef[count - 1] == 0) {
+    --count;
+    std::cout << " - !!! Zero coefficient cut in tail" << std::endl;
+  }
+  return count;
+}

@@ -1,0 +1,110 @@
+#include "driver/conv.h"
+
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <new>
+#include <stdexcept>
+#include <system_error>
+#include <vector>
+
+#include "coef/coef_read.h"
+#include "coef/coef_type.h"
+#include "memimage/coef_write.h"
+#include "params/params.h"
+#include "textio/file_open.h"
+#include "textio/lines.h"
+
+namespace {
+
+constexpr const char* kHeaderText = "Numerator:";
+constexpr const char* kMemName = "coef.mem";
+
+// A failure that ends the run, its message led by the file concerned.
+[[noreturn]] void fail(const std::string& file, const std::string& reason) {
+  throw std::runtime_error(file + ": " + reason);
+}
+
+// Size of coef.mem before the run; false when the file does not exist.
+bool mem_size_before(std::uintmax_t& size) {
+  std::error_code ec;
+  const auto state = std::filesystem::status(kMemName, ec);
+  if (ec && ec != std::errc::no_such_file_or_directory) fail(kMemName, ec.message());
+  if (!std::filesystem::exists(state)) return false;
+  size = std::filesystem::file_size(kMemName, ec);
+  if (ec) fail(kMemName, ec.message());
+  return true;
+}
+
+// Puts coef.mem back as it was: cut to its old size, or removed when the run created it.
+std::string mem_restore(bool existed, std::uintmax_t size) {
+  std::error_code ec;
+  if (existed) std::filesystem::resize_file(kMemName, size, ec);
+  else std::filesystem::remove(kMemName, ec);
+  if (!ec) return "; the file is left as it was before the run";
+  return "; restoring the file failed too (" + ec.message() + "): remove the partial stage behind byte " +
+         std::to_string(size);
+}
+
+// Appends the stage of the n coefficients in `coef`; a failed write leaves coef.mem untouched.
+void mem_append(std::int64_t* coef, std::int32_t n, eFILTER_TYPE type, tINFO* info) {
+  std::uintmax_t size = 0;
+  const bool existed = mem_size_before(size);
+  std::fstream mem;
+  file_open(mem, kMemName, FILE_OPEN_RW);
+  if (!mem.is_open()) {
+    fail(kMemName, "cannot be opened for reading and writing" + mem_restore(existed, size));
+  }
+  file_coef_write(mem, tParam, coef, n, type, info);
+  mem.flush();
+  bool written = !mem.fail();
+  mem.close();
+  written = written && !mem.fail();
+  if (!written) fail(kMemName, "writing the stage failed" + mem_restore(existed, size));
+}
+
+// Steps of a run that found the header line on `header_line` of the coefficient file.
+void convert_section(std::fstream& coef_file, const std::string& coef_name,
+                     std::int64_t header_line, tINFO* info) {
+  if (const std::string error = param_range_error(tParam); !error.empty()) {
+    throw std::runtime_error(error);
+  }
+  std::vector<std::int64_t> coef;
+  try {
+    coef.assign(COEF_MAX, 0);
+  } catch (const std::bad_alloc&) {
+    fail(coef_name, "no memory for the coefficient buffer");
+  }
+  std::int32_t count = 0;
+  try {
+    count = file_coef_read(coef_file, coef.data(), tParam.in_len, header_line + 1);
+  } catch (const std::out_of_range& e) {
+    fail(coef_name, e.what());
+  }
+  if (read_failed(coef_file)) fail(coef_name, "the file cannot be read");
+  if (count == 0) {
+    fail(coef_name, "no coefficient follows the header on line " + std::to_string(header_line));
+  }
+  const eFILTER_TYPE type = coef_type_check(coef.data(), count, tParam.in_len);
+  mem_append(coef.data(), count, type, info);
+}
+
+}  // namespace
+
+void pause_for_key() { std::cin.get(); }
+
+std::int32_t conv(std::string coef_name, tINFO* info) {
+  df_param_read();
+  pause_for_key();
+  std::fstream coef_file;
+  file_open(coef_file, coef_name, FILE_OPEN_READ);
+  if (!coef_file.is_open()) fail(coef_name, "cannot be opened for reading");
+  std::int64_t header_line = 0;
+  if (file_str_find(coef_file, kHeaderText, &header_line) == 0) {
+    convert_section(coef_file, coef_name, header_line, info);
+  } else if (read_failed(coef_file)) {
+    fail(coef_name, "the file cannot be read");
+  }
+  coef_file.close();
+  return 0;
+}

@@ -1,0 +1,28 @@
+// tapmem: appends the memory image of the FIR filter in coef.txt to coef.mem, as df_param.txt
+// says. No arguments; the three files are in the working directory.
+#include <csignal>
+#include <exception>
+#include <iostream>
+
+#include "driver/conv.h"
+
+int main() {
+#ifdef SIGXFSZ
+  // A file-size limit then fails the write, which the run reports, instead of killing it
+  // with half a stage in coef.mem.
+  std::signal(SIGXFSZ, SIG_IGN);
+#endif
+  tINFO info{};
+  try {
+    if (conv("coef.txt", &info) == 0) {
+      std::cout << "\n -- FIR polyphase length: " << info.coef_num << std::endl;
+    }
+  } catch (const std::exception& e) {
+    std::cout.flush();
+    std::cerr << "error: " << e.what() << std::endl;
+    pause_for_key();
+    return 1;
+  }
+  pause_for_key();
+  return 0;
+}

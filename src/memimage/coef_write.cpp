@@ -1,0 +1,83 @@
+#include "memimage/coef_write.h"
+
+#include <iostream>
+#include <string>
+
+#include "memimage/itoh.h"
+#include "textio/numconv.h"
+#include "textio/text_format.h"
+
+namespace {
+
+// The header text that opens a stage of the given structure.
+const char* stage_title(eFILTER_TYPE type) {
+  switch (type) {
+    case FILTER_MINIMUM_PHASE: return "\n\t// Stage Minimum Phase;  FIR order: ";
+    case FILTER_HALF_BAND: return "\n\t// Stage Half Band;  FIR order: ";
+    case FILTER_LINEAR_PHASE: break;
+  }
+  return "\n\t// Stage Linear Phase;  FIR order: ";
+}
+
+// Words of the stored coefficients, rounded up to a whole number of lines.
+std::int32_t sector_word_count(std::int32_t coef_num, const tDF_PARAM& param) {
+  const std::int32_t words = coef_num * param.in_len / param.out_len;
+  return (words + param.align - 1) / param.align * param.align;
+}
+
+// The 32-bit rendering of a value's low 32 bits, for the console.
+std::string low32_hex(std::int64_t value) {
+  char text[9];
+  return u32_to_hex(static_cast<std::uint32_t>(value), text);
+}
+
+// Writes one word and its separator: a line end (flushed) after the last word of a line.
+void put_word(std::ostream& fs, std::uint64_t word, const tDF_PARAM& param, std::int32_t& pos) {
+  if (pos == 0) fs << '\t';
+  fs << itoh(word, param.out_len);
+  if (pos == param.align - 1) {
+    fs << '\n' << std::flush;
+    pos = 0;
+  } else {
+    fs << ' ';
+    ++pos;
+  }
+}
+
+}  // namespace
+
+void file_coef_write(std::ostream& fs, const tDF_PARAM& param, std::int64_t* coef, std::int32_t n,
+                     eFILTER_TYPE type, tINFO* info) {
+  if (!param_range_error(param).empty() || n < 0 || n > COEF_MAX) return;
+  fs.seekp(0, std::ios::end);
+
+  const bool all = type == FILTER_MINIMUM_PHASE;
+  const std::int32_t first = all ? 0 : n / 2;
+  info->coef_num = all ? n : n / 2 + n % 2;
+  fs << stage_title(type) << std::to_string(n - 1) << ";";
+
+  if (type == FILTER_HALF_BAND) {
+    std::cout << "\tHalf Band central tap value: " << low32_hex(coef[first]) << std::endl;
+    coef[first] >>= param.hb_shift;  // arithmetic: rounds toward minus infinity
+    std::cout << "\tHalf Band central tap corrected value: " << low32_hex(coef[first])
+              << std::endl;
+  }
+
+  fs << "  Coef num: " << std::to_string(info->coef_num) << ";"
+     << "  Sector data num: " << std::to_string(sector_word_count(info->coef_num, param))
+     << ";  Gain: " << format_real(param.gain) << '\n'
+     << std::flush;
+
+  for (std::int32_t i = first; i < n; ++i) {
+    coef[i] = round_to_i64(static_cast<double>(coef[i]) * param.gain);
+  }
+
+  std::int32_t pos = 0;
+  for (std::int32_t i = first; i < n; ++i) {
+    for (std::int32_t b = 0; b < param.in_len && param.in_len - b >= param.out_len;
+         b += param.out_len) {
+      put_word(fs, static_cast<std::uint64_t>(coef[i] >> b), param, pos);
+    }
+  }
+  while (pos != 0) put_word(fs, 0, param, pos);
+}

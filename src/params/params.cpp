@@ -1,0 +1,126 @@
+#include "params/params.h"
+
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <stdexcept>
+#include <string_view>
+
+#include "textio/file_open.h"
+#include "textio/lines.h"
+#include "textio/numconv.h"
+#include "textio/text_format.h"
+
+tDF_PARAM tParam{};
+
+namespace {
+
+// One parameter line: its key, where the record keeps it (null for the gain) and its echo.
+struct key_spec {
+  std::string_view key;
+  std::int32_t tDF_PARAM::*field;
+  std::string_view echo;
+  std::string_view unit;
+};
+
+// Keys in the order they are tested; the first that occurs in a line decides.
+constexpr key_spec kKeys[] = {
+    {"Input Len (bits):", &tDF_PARAM::in_len, "\tInput data size: ", " bits"},
+    {"Output Len (bits):", &tDF_PARAM::out_len, "\tOutput data size: ", " bits"},
+    {"HB central tap shift (bits):", &tDF_PARAM::hb_shift, "\tHalfBand central tap shift: ",
+     " bits"},
+    {"Align (output words):", &tDF_PARAM::align, "\tAlignment: ", " words"},
+    {"Gain:", nullptr, "\tGain: ", ""},
+};
+
+// Lines written to a parameter file that had to be created.
+constexpr std::string_view kDefaultLines =
+    "Input Len (bits): 24\n"
+    "Output Len (bits): 12\n"
+    "HB central tap shift (bits): 12\n"
+    "Align (output words): 16\n";
+
+// The failure of one line of the parameter file.
+[[noreturn]] void fail_line(std::int64_t line_no, std::string_view reason, std::string_view line) {
+  throw std::runtime_error(std::string(kParamFileName) + ": line " + std::to_string(line_no) +
+                           ": " + std::string(reason) + ": " + quote_text(line));
+}
+
+// Stores the value of one keyed line and echoes it; the value starts one character after the key.
+void take_value(const key_spec& spec, std::string_view line, std::int64_t line_no,
+                tDF_PARAM& param, std::ostream& echo) {
+  const std::size_t pos = spec.key.size() + 1;
+  if (line.size() < pos) fail_line(line_no, "the line ends before its value", line);
+  const std::string_view value = line.substr(pos);
+  try {
+    if (spec.field == nullptr) {
+      param.gain = text_to_real(value);
+      echo << spec.echo << format_real(param.gain) << std::endl;
+    } else {
+      // The 32 bits are kept as they are: 4294967295 reads as -1.
+      param.*spec.field = static_cast<std::int32_t>(dec_to_u32(value));
+      echo << spec.echo << param.*spec.field << spec.unit << std::endl;
+    }
+  } catch (const std::invalid_argument&) {
+    fail_line(line_no, "the value is not a number", line);
+  } catch (const std::out_of_range&) {
+    fail_line(line_no, "the value is out of range", line);
+  }
+}
+
+}  // namespace
+
+void df_param_parse(std::istream& in, tDF_PARAM& param, std::ostream& echo) {
+  std::string line;
+  for (std::int64_t line_no = 1; read_line(in, line); ++line_no) {
+    for (const key_spec& spec : kKeys) {
+      if (line.find(spec.key) == std::string::npos) continue;
+      take_value(spec, line, line_no, param, echo);
+      break;
+    }
+  }
+  if (read_failed(in)) {
+    throw std::runtime_error(std::string(kParamFileName) + ": the file cannot be read");
+  }
+}
+
+void df_param_read() {
+  std::fstream file;
+  const bool created = file_open(file, kParamFileName, FILE_OPEN_RW) != 0;
+  if (!file.is_open()) {
+    throw std::runtime_error(std::string(kParamFileName) +
+                             ": cannot be opened for reading and writing");
+  }
+  if (created) {
+    file << kDefaultLines << std::flush;
+    file.seekg(0);
+    if (!file) {
+      file.close();
+      std::error_code ec;
+      std::filesystem::remove(kParamFileName, ec);  // let the next run create it again
+      throw std::runtime_error(std::string(kParamFileName) + ": cannot write the default lines");
+    }
+  }
+  df_param_parse(file, tParam, std::cout);
+}
+
+std::string param_range_error(const tDF_PARAM& param) {
+  struct range {
+    std::string_view name;
+    std::int32_t value, low, high;
+  };
+  const range ranges[] = {
+      {"Input Len (bits)", param.in_len, 1, 64},
+      {"Output Len (bits)", param.out_len, 1, 64},
+      {"HB central tap shift (bits)", param.hb_shift, 0, 63},
+      {"Align (output words)", param.align, 1, 65536},
+  };
+  for (const range& r : ranges) {
+    if (r.value < r.low || r.value > r.high) {
+      return std::string(kParamFileName) + ": " + std::string(r.name) + " is " +
+             std::to_string(r.value) + ", outside the accepted range " + std::to_string(r.low) +
+             " to " + std::to_string(r.high);
+    }
+  }
+  return {};
+}

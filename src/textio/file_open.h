@@ -1,0 +1,19 @@
+// Opening the converter's text files, creating the ones that are missing.
+#pragma once
+
+#include <cstdint>
+#include <fstream>
+#include <string>
+
+// How file_open opens a file.
+enum eFILE_OPEN_TYPE : std::int32_t {
+  FILE_OPEN_READ = 0,   // reading only; contents kept
+  FILE_OPEN_WRITE = 1,  // writing only; the file is emptied
+  FILE_OPEN_RW = 2,     // reading and writing through one stream; contents kept
+};
+
+// Opens `name` on `fs` (not yet open) in text mode, the position at the start of the file.
+// A file that is missing is created empty and opened again: the result is then -1, else 0.
+// The call gives up after one creation and one further open; the caller tells success by
+// fs.is_open(). A file that exists is never emptied or replaced by the creation step.
+std::int32_t file_open(std::fstream& fs, const std::string& name, std::int32_t type);

@@ -1,0 +1,111 @@
+#include "textio/numconv.h"
+
+#include <cmath>
+#include <limits>
+#include <stdexcept>
+#include <string>
+
+#include "textio/text_format.h"
+
+namespace numconv_detail {
+
+std::string_view until_nul(std::string_view text) {
+  return text.substr(0, text.find('\0'));
+}
+
+bool is_space(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+int digit_value(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'z') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'Z') return c - 'A' + 10;
+  return 99;
+}
+
+void fail_invalid(std::string_view what, std::string_view text) {
+  throw std::invalid_argument("no " + std::string(what) + " in " + quote_text(text));
+}
+
+void fail_range(std::string_view what, std::string_view text) {
+  throw std::out_of_range(std::string(what) + " out of range in " + quote_text(text));
+}
+
+}  // namespace numconv_detail
+
+using namespace numconv_detail;
+
+namespace {
+
+// Where the number starts: behind white space and at most one sign.
+std::size_t skip_space_and_sign(std::string_view s, bool& negative) {
+  std::size_t i = 0;
+  while (i < s.size() && is_space(s[i])) ++i;
+  negative = false;
+  if (i < s.size() && (s[i] == '+' || s[i] == '-')) negative = s[i++] == '-';
+  return i;
+}
+
+// The run of digits of `base` at `i`, as a 64-bit magnitude; `too_big` once it passes `limit`.
+std::uint64_t read_digits(std::string_view s, std::size_t& i, int base, std::uint64_t limit,
+                          bool& too_big) {
+  std::uint64_t value = 0;
+  too_big = false;
+  for (; i < s.size() && digit_value(s[i]) < base; ++i) {
+    const auto digit = static_cast<std::uint64_t>(digit_value(s[i]));
+    // value * base + digit > limit, asked without overflowing
+    if (too_big || value > (limit - digit) / static_cast<std::uint64_t>(base)) {
+      too_big = true;  // keep reading: the whole run is weighed
+      continue;
+    }
+    value = value * static_cast<std::uint64_t>(base) + digit;
+  }
+  return value;
+}
+
+}  // namespace
+
+std::int64_t hex_to_i64(std::string_view text) {
+  const std::string_view s = until_nul(text);
+  bool negative = false;
+  std::size_t i = skip_space_and_sign(s, negative);
+  if (i + 1 < s.size() && s[i] == '0' && (s[i + 1] == 'x' || s[i + 1] == 'X')) i += 2;
+  if (i >= s.size() || digit_value(s[i]) >= 16) fail_invalid("hexadecimal number", text);
+  // The magnitude of INT64_MIN is one above INT64_MAX.
+  const std::uint64_t limit = negative ? std::uint64_t{1} << 63 : (std::uint64_t{1} << 63) - 1;
+  bool too_big = false;
+  const std::uint64_t magnitude = read_digits(s, i, 16, limit, too_big);
+  if (too_big) fail_range("hexadecimal number", text);
+  // Negating in unsigned arithmetic keeps INT64_MIN free of overflow.
+  return static_cast<std::int64_t>(negative ? 0 - magnitude : magnitude);
+}
+
+std::uint32_t dec_to_u32(std::string_view text) {
+  const std::string_view s = until_nul(text);
+  bool negative = false;
+  std::size_t i = skip_space_and_sign(s, negative);
+  if (i >= s.size() || digit_value(s[i]) >= 10) fail_invalid("decimal number", text);
+  bool too_big = false;
+  const std::uint64_t value = read_digits(s, i, 10, std::numeric_limits<std::uint32_t>::max(),
+                                          too_big);
+  if (too_big) fail_range("decimal number", text);
+  const auto magnitude = static_cast<std::uint32_t>(value);
+  // Unsigned negation is modulo 2 to the power 32.
+  return negative ? 0u - magnitude : magnitude;
+}
+
+std::int64_t round_to_i64(double value) {
+  constexpr double kTwo63 = 9223372036854775808.0;
+  if (!std::isfinite(value)) return std::numeric_limits<std::int64_t>::min();
+  const double nearest = std::round(value);  // halves away from zero
+  if (nearest >= kTwo63 || nearest < -kTwo63) return std::numeric_limits<std::int64_t>::min();
+  return static_cast<std::int64_t>(nearest);
+}
+
+char* u32_to_hex(std::uint32_t value, char* out) {
+  static constexpr char kDigits[] = "0123456789abcdef";
+  int count = 1;  // digits needed; 0 still takes one
+  while (count < 8 && (value >> (4 * count)) != 0) ++count;
+  for (int k = 0; k < count; ++k) out[k] = kDigits[(value >> (4 * (count - 1 - k))) & 15u];
+  out[count] = '\0';
+  return out;
+}

@@ -1,0 +1,43 @@
+// Numeric text conversions. A text ends at its first NUL character; only the six ASCII
+// white-space characters count as white space; nothing depends on the locale. A text that
+// holds no number raises std::invalid_argument, a number the result cannot hold raises
+// std::out_of_range; both carry a message that names the text.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+// The signed hexadecimal integer at the start of `text`: white space, one sign, an optional
+// 0x or 0X, then hexadecimal digits; what follows them is ignored.
+std::int64_t hex_to_i64(std::string_view text);
+
+// The unsigned decimal integer at the start of `text`, 32 bits on every platform: white space,
+// one sign, decimal digits. Digits above 4294967295 are out of range; a minus sign negates
+// modulo 2 to the power 32.
+std::uint32_t dec_to_u32(std::string_view text);
+
+// The real number at the start of `text`: decimal, hexadecimal (0x...p...), inf, infinity or
+// nan, correctly rounded (halfway to even). Overflow, and a nonzero value that rounds to zero
+// or lies below the smallest normal real and is not exact, are out of range.
+double text_to_real(std::string_view text);
+
+// The nearest signed 64-bit integer to `value`, halves away from zero; a value whose nearest
+// integer lies outside the range, an infinity and not-a-number give INT64_MIN.
+std::int64_t round_to_i64(double value);
+
+// Writes the lowercase hexadecimal digits of `value`, without leading zeros, and a NUL to
+// `out`, which needs room for 9 characters. Returns `out`.
+char* u32_to_hex(std::uint32_t value, char* out);
+
+namespace numconv_detail {
+// The text up to its first NUL.
+std::string_view until_nul(std::string_view text);
+// True for the six ASCII white-space characters.
+bool is_space(char c);
+// The value of a digit or letter (0-9, then a/A = 10 up to z/Z = 35); 99 for anything else.
+int digit_value(char c);
+// Throws std::invalid_argument naming the text.
+[[noreturn]] void fail_invalid(std::string_view what, std::string_view text);
+// Throws std::out_of_range naming the text.
+[[noreturn]] void fail_range(std::string_view what, std::string_view text);
+}  // namespace numconv_detail
