@@ -1,0 +1,61 @@
+// End-to-end runs of the real binary from the case folders under tests/cases. Each case holds
+//   in/      the files of the working directory before the run (may be absent)
+//   stdin    standard input (absent: empty, so both pauses return at once)
+//   expect/  stdout, stderr and status of the run, and files/: every file that the run
+//            creates or changes, byte for byte; every other file of in/ must stay as it was,
+//            and no other file may appear.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "run_tool.h"
+
+namespace {
+
+using namespace tapmem_test;
+
+std::vector<std::string> case_names() {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(TAPMEM_CASES)) {
+    if (entry.is_directory()) names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+class Case : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(Case, RunMatchesTheExpectedConsoleAndFiles) {
+  const fs::path dir = fs::path(TAPMEM_CASES) / GetParam();
+  scratch_dir scratch;
+  std::map<std::string, std::string> want;
+  if (fs::exists(dir / "in")) {
+    for (const auto& entry : fs::directory_iterator(dir / "in")) {
+      fs::copy_file(entry.path(), scratch.work / entry.path().filename());
+    }
+    want = dir_files(dir / "in");
+  }
+  if (fs::exists(dir / "expect" / "files")) {
+    for (const auto& [name, text] : dir_files(dir / "expect" / "files")) want[name] = text;
+  }
+  run_options options;
+  if (fs::exists(dir / "stdin")) options.input = read_file(dir / "stdin");
+
+  const run_result got = run_tool(scratch.work, options);
+
+  EXPECT_EQ(got.out, read_file(dir / "expect" / "stdout"));
+  EXPECT_EQ(got.err, read_file(dir / "expect" / "stderr"));
+  EXPECT_EQ(got.status, std::stoi(read_file(dir / "expect" / "status")));
+  const auto files = dir_files(scratch.work);
+  for (const auto& [name, text] : want) {
+    ASSERT_TRUE(files.count(name)) << name << " is missing";
+    EXPECT_EQ(files.at(name), text) << name;
+  }
+  for (const auto& [name, text] : files) EXPECT_TRUE(want.count(name)) << name << " appeared";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, Case, ::testing::ValuesIn(case_names()),
+                         [](const auto& info) { return info.param; });
+
+}  // namespace

@@ -1,0 +1,109 @@
+#include "run_tool.h"
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <vector>
+
+namespace tapmem_test {
+
+namespace {
+
+constexpr const char* kSetpriv = "/usr/bin/setpriv";
+
+}  // namespace
+
+scratch_dir::scratch_dir() {
+  std::string pattern = (fs::temp_directory_path() / "tapmem-test-XXXXXX").string();
+  if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+  base = pattern;
+  work = base / "work";
+  fs::create_directory(work);
+  // Open to an unprivileged run; the tool binary is copied in for the same reason.
+  fs::permissions(base, fs::perms::all);
+  fs::permissions(work, fs::perms::all);
+}
+
+scratch_dir::~scratch_dir() {
+  std::error_code ec;
+  fs::permissions(work, fs::perms::all, ec);
+  fs::remove_all(base, ec);
+}
+
+std::string read_file(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+void write_file(const fs::path& path, const std::string& text) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << text;
+}
+
+std::map<std::string, std::string> dir_files(const fs::path& dir) {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : fs::directory_iterator(dir)) {
+    if (entry.is_regular_file()) files[entry.path().filename().string()] = read_file(entry.path());
+  }
+  return files;
+}
+
+bool can_drop_privileges() { return geteuid() != 0 || access(kSetpriv, X_OK) == 0; }
+
+run_result run_tool(const fs::path& dir, const run_options& options) {
+  const fs::path base = dir.parent_path();
+  const fs::path in = base / "stdin", out = base / "stdout", err = base / "stderr";
+  write_file(in, options.input);
+  fs::path bin = TAPMEM_BIN;
+  if (options.unprivileged) {
+    bin = base / "tapmem";
+    fs::copy_file(TAPMEM_BIN, bin, fs::copy_options::overwrite_existing);
+    fs::permissions(bin, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                             fs::perms::others_read | fs::perms::others_exec);
+  }
+  std::vector<std::string> args;
+  if (options.unprivileged && geteuid() == 0) {
+    args = {kSetpriv, "--reuid=65534", "--regid=65534", "--clear-groups", bin.string()};
+  } else {
+    args = {bin.string()};
+  }
+  const pid_t pid = fork();
+  if (pid == 0) {
+    if (chdir(dir.c_str()) != 0) _exit(126);
+    const int fd_in = open(in.c_str(), O_RDONLY);
+    const int fd_out = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+    const int fd_err = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+    if (fd_in < 0 || fd_out < 0 || fd_err < 0) _exit(126);
+    dup2(fd_in, 0);
+    dup2(fd_out, 1);
+    dup2(fd_err, 2);
+    if (options.file_size_limit >= 0) {
+      const rlimit limit{static_cast<rlim_t>(options.file_size_limit),
+                         static_cast<rlim_t>(options.file_size_limit)};
+      setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    execv(argv[0], argv.data());
+    _exit(127);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  run_result result;
+  result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  result.out = read_file(out);
+  result.err = read_file(err);
+  return result;
+}
+
+}  // namespace tapmem_test
