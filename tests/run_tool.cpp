@@ -1,6 +1,7 @@
 #include "run_tool.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -61,7 +62,7 @@ bool can_drop_privileges() { return geteuid() != 0 || access(kSetpriv, X_OK) == 
 
 run_result run_tool(const fs::path& dir, const run_options& options) {
   const fs::path base = dir.parent_path();
-  const fs::path in = base / "stdin", out = base / "stdout", err = base / "stderr";
+  const fs::path in = base / "stdin";
   write_file(in, options.input);
   fs::path bin = TAPMEM_BIN;
   if (options.unprivileged) {
@@ -76,16 +77,19 @@ run_result run_tool(const fs::path& dir, const run_options& options) {
   } else {
     args = {bin.string()};
   }
+  // Console output goes through pipes: a file-size limit on the run must not cut it.
+  int out_pipe[2], err_pipe[2];
+  if (pipe(out_pipe) != 0 || pipe(err_pipe) != 0) throw std::runtime_error("pipe failed");
   const pid_t pid = fork();
   if (pid == 0) {
     if (chdir(dir.c_str()) != 0) _exit(126);
     const int fd_in = open(in.c_str(), O_RDONLY);
-    const int fd_out = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
-    const int fd_err = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
-    if (fd_in < 0 || fd_out < 0 || fd_err < 0) _exit(126);
+    if (fd_in < 0) _exit(126);
     dup2(fd_in, 0);
-    dup2(fd_out, 1);
-    dup2(fd_err, 2);
+    dup2(out_pipe[1], 1);
+    dup2(err_pipe[1], 2);
+    close(out_pipe[0]);
+    close(err_pipe[0]);
     if (options.file_size_limit >= 0) {
       const rlimit limit{static_cast<rlim_t>(options.file_size_limit),
                          static_cast<rlim_t>(options.file_size_limit)};
@@ -97,12 +101,29 @@ run_result run_tool(const fs::path& dir, const run_options& options) {
     execv(argv[0], argv.data());
     _exit(127);
   }
+  close(out_pipe[1]);
+  close(err_pipe[1]);
+  run_result result;
+  pollfd fds[2] = {{out_pipe[0], POLLIN, 0}, {err_pipe[0], POLLIN, 0}};
+  std::string* sinks[2] = {&result.out, &result.err};
+  for (int open_pipes = 2; open_pipes > 0;) {
+    if (poll(fds, 2, -1) < 0) break;
+    for (int k = 0; k < 2; ++k) {
+      if (fds[k].fd < 0 || fds[k].revents == 0) continue;
+      char buf[4096];
+      const ssize_t n = read(fds[k].fd, buf, sizeof buf);
+      if (n > 0) {
+        sinks[k]->append(buf, static_cast<std::size_t>(n));
+      } else {
+        close(fds[k].fd);
+        fds[k].fd = -1;
+        --open_pipes;
+      }
+    }
+  }
   int status = 0;
   waitpid(pid, &status, 0);
-  run_result result;
   result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  result.out = read_file(out);
-  result.err = read_file(err);
   return result;
 }
 

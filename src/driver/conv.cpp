@@ -53,7 +53,9 @@ void mem_append(std::int64_t* coef, std::int32_t n, eFILTER_TYPE type, tINFO* in
   std::fstream mem;
   file_open(mem, kMemName, FILE_OPEN_RW);
   if (!mem.is_open()) {
-    fail(kMemName, "cannot be opened for reading and writing" + mem_restore(existed, size));
+    std::error_code ec;
+    if (!existed) std::filesystem::remove(kMemName, ec);  // in case the creation step made it
+    fail(kMemName, "cannot be opened for reading and writing");
   }
   file_coef_write(mem, tParam, coef, n, type, info);
   mem.flush();
