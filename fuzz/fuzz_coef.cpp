@@ -1,0 +1,42 @@
+// Reading, classifying and writing the coefficients of a file of any bytes. The first four
+// bytes choose the parameters.
+#include <cstdint>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "../fuzz/quiet.h"
+#include "coef/coef_read.h"
+#include "coef/coef_type.h"
+#include "common/types.h"
+#include "memimage/coef_write.h"
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  quiet_console();
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size < 4) return 0;
+  const tDF_PARAM param{1 + data[0] % 64, 1 + data[1] % 64, data[2] % 64, 1 + data[3] % 20,
+                        0.75};
+  std::istringstream in(std::string(reinterpret_cast<const char*>(data + 4), size - 4));
+  std::vector<std::int64_t> coef(COEF_MAX, 0);
+  try {
+    if (file_str_find(in, "Numerator:") != 0) return 0;
+    const std::int32_t n = file_coef_read(in, coef.data(), param.in_len);
+    if (n < 0 || n > COEF_MAX) std::abort();
+    for (std::int32_t i = n; i < COEF_MAX; ++i) {
+      if (coef[i] != 0) std::abort();  // every slot past the count is clear
+    }
+    if (n > 0 && (coef[0] == 0 || coef[n - 1] == 0)) std::abort();
+    if (n == 0) return 0;
+    const eFILTER_TYPE type = coef_type_check(coef.data(), n, param.in_len);
+    std::ostringstream mem;
+    tINFO info{0};
+    file_coef_write(mem, param, coef.data(), n, type, &info);
+  } catch (const std::out_of_range&) {
+  }
+  return 0;
+}

@@ -1,0 +1,19 @@
+// Reading a parameter file of any bytes.
+#include <cstdint>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+
+#include "params/params.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  std::istringstream in(std::string(reinterpret_cast<const char*>(data), size));
+  std::ostringstream echo;
+  tDF_PARAM param{};
+  try {
+    df_param_parse(in, param, echo);
+    (void)param_range_error(param);
+  } catch (const std::runtime_error&) {
+  }
+  return 0;
+}
