@@ -29,10 +29,10 @@ constexpr const char* kMemName = "coef.mem";
 bool mem_size_before(std::uintmax_t& size) {
   std::error_code ec;
   const auto state = std::filesystem::status(kMemName, ec);
-  if (ec && ec != std::errc::no_such_file_or_directory) fail(kMemName, ec.message());
+  if (ec && ec != std::errc::no_such_file_or_directory) fail(kMemName, "cannot be examined: " + ec.message());
   if (!std::filesystem::exists(state)) return false;
   size = std::filesystem::file_size(kMemName, ec);
-  if (ec) fail(kMemName, ec.message());
+  if (ec) fail(kMemName, "cannot be examined: " + ec.message());
   return true;
 }
 
