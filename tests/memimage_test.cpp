@@ -1,7 +1,9 @@
 // Hex words and the stage appended to the memory image, on in-memory files.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -146,6 +148,25 @@ TEST(CoefWrite, HalfBandCentralTap) {
   EXPECT_EQ(wide.out, "\tHalf Band central tap value: 34567890\n"
                       "\tHalf Band central tap corrected value: 23456789\n");
   EXPECT_EQ(wide.file, header("Half Band", 4, 3, 3, "1") + "\t0123456789\n\t0000000000\n\t0000000001\n");
+}
+
+TEST(CoefWrite, ScaledBeyondSixtyFourBitsIsRefusedBeforeWriting) {
+  for (const double gain : {1e300, std::numeric_limits<double>::infinity(),
+                            std::numeric_limits<double>::quiet_NaN()}) {
+    std::vector<std::int64_t> coef(COEF_MAX, 0);
+    coef[0] = 3;
+    coef[1] = 3;
+    std::stringstream file("kept", std::ios::in | std::ios::out);
+    tINFO info{0};
+    console_capture console;
+    EXPECT_THROW(file_coef_write(file, {16, 16, 0, 4, gain}, coef.data(), 2,
+                                 FILTER_LINEAR_PHASE, &info),
+                 std::out_of_range);
+    EXPECT_EQ(file.str(), "kept");
+  }
+  // The product -2^63 itself still fits.
+  const auto edge = write_stage({INT64_MIN}, FILTER_MINIMUM_PHASE, {64, 64, 0, 1, 1});
+  EXPECT_EQ(edge.file, header("Minimum Phase", 0, 1, 1, "1") + "\t8000000000000000\n");
 }
 
 TEST(CoefWrite, SixtyFourBitWords) {

@@ -324,7 +324,11 @@ TEST(RoundToI64, HalvesAwayFromZeroAndOutOfRangeToMin) {
       {-kInf, kMin64},
       {std::numeric_limits<double>::quiet_NaN(), kMin64},
   };
-  for (const auto& [value, want] : cases) EXPECT_EQ(round_to_i64(value), want) << value;
+  for (const auto& [value, want] : cases) {
+    EXPECT_EQ(round_to_i64(value), want) << value;
+    // Only -2^63 itself gives INT64_MIN as a true result.
+    EXPECT_EQ(rounds_into_i64(value), want != kMin64 || value == -9223372036854775808.0) << value;
+  }
 }
 
 TEST(U32ToHex, LowercaseWithoutLeadingZeros) {

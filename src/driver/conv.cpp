@@ -36,14 +36,20 @@ bool mem_size_before(std::uintmax_t& size) {
   return true;
 }
 
+// Removes coef.mem when the run created it and wrote nothing to it.
+void remove_if_created(bool existed) {
+  std::error_code ec;
+  if (!existed) std::filesystem::remove(kMemName, ec);
+}
+
 // Puts coef.mem back as it was: cut to its old size, or removed when the run created it.
 std::string mem_restore(bool existed, std::uintmax_t size) {
   std::error_code ec;
   if (existed) std::filesystem::resize_file(kMemName, size, ec);
   else std::filesystem::remove(kMemName, ec);
   if (!ec) return "; the file is left as it was before the run";
-  return "; restoring the file failed too (" + ec.message() + "): remove the partial stage behind byte " +
-         std::to_string(size);
+  return "; restoring the file failed too (" + ec.message() +
+         "): remove the partial stage behind byte " + std::to_string(size);
 }
 
 // Appends the stage of the n coefficients in `coef`; a failed write leaves coef.mem untouched.
@@ -53,11 +59,17 @@ void mem_append(std::int64_t* coef, std::int32_t n, eFILTER_TYPE type, tINFO* in
   std::fstream mem;
   file_open(mem, kMemName, FILE_OPEN_RW);
   if (!mem.is_open()) {
-    std::error_code ec;
-    if (!existed) std::filesystem::remove(kMemName, ec);  // in case the creation step made it
+    remove_if_created(existed);
     fail(kMemName, "cannot be opened for reading and writing");
   }
-  file_coef_write(mem, tParam, coef, n, type, info);
+  try {
+    file_coef_write(mem, tParam, coef, n, type, info);
+  } catch (const std::out_of_range& e) {
+    mem.close();
+    remove_if_created(existed);
+    throw std::runtime_error(std::string(kParamFileName) + ": " + e.what() +
+                             "; nothing was written to " + kMemName);
+  }
   mem.flush();
   bool written = !mem.fail();
   mem.close();

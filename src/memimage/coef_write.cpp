@@ -1,6 +1,7 @@
 #include "memimage/coef_write.h"
 
 #include <iostream>
+#include <stdexcept>
 #include <string>
 
 #include "memimage/itoh.h"
@@ -44,6 +45,20 @@ void put_word(std::ostream& fs, std::uint64_t word, const tDF_PARAM& param, std:
   }
 }
 
+// Scales slots first to n - 1 by the gain, rounding halves away from zero. A product whose
+// nearest integer does not fit in 64 bits (or is not a number) throws std::out_of_range.
+void scale_stored(double gain, std::int64_t* coef, std::int32_t first, std::int32_t n) {
+  for (std::int32_t i = first; i < n; ++i) {
+    const double product = static_cast<double>(coef[i]) * gain;
+    if (!rounds_into_i64(product)) {
+      throw std::out_of_range("the gain " + format_real(gain) + " takes coefficient " +
+                              std::to_string(i + 1) + " (" + std::to_string(coef[i]) +
+                              ") beyond the signed 64-bit range");
+    }
+    coef[i] = round_to_i64(product);
+  }
+}
+
 }  // namespace
 
 void file_coef_write(std::ostream& fs, const tDF_PARAM& param, std::int64_t* coef, std::int32_t n,
@@ -54,7 +69,6 @@ void file_coef_write(std::ostream& fs, const tDF_PARAM& param, std::int64_t* coe
   const bool all = type == FILTER_MINIMUM_PHASE;
   const std::int32_t first = all ? 0 : n / 2;
   info->coef_num = all ? n : n / 2 + n % 2;
-  fs << stage_title(type) << std::to_string(n - 1) << ";";
 
   if (type == FILTER_HALF_BAND) {
     std::cout << "\tHalf Band central tap value: " << low32_hex(coef[first]) << std::endl;
@@ -62,15 +76,13 @@ void file_coef_write(std::ostream& fs, const tDF_PARAM& param, std::int64_t* coe
     std::cout << "\tHalf Band central tap corrected value: " << low32_hex(coef[first])
               << std::endl;
   }
+  scale_stored(param.gain, coef, first, n);  // may refuse, before anything is written
 
-  fs << "  Coef num: " << std::to_string(info->coef_num) << ";"
+  fs << stage_title(type) << std::to_string(n - 1) << ";"
+     << "  Coef num: " << std::to_string(info->coef_num) << ";"
      << "  Sector data num: " << std::to_string(sector_word_count(info->coef_num, param))
      << ";  Gain: " << format_real(param.gain) << '\n'
      << std::flush;
-
-  for (std::int32_t i = first; i < n; ++i) {
-    coef[i] = round_to_i64(static_cast<double>(coef[i]) * param.gain);
-  }
 
   std::int32_t pos = 0;
   for (std::int32_t i = first; i < n; ++i) {

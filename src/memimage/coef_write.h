@@ -13,6 +13,7 @@
 // cut into out_len-bit words least significant first, `align` words to a line, the last line
 // completed with zero words. Rewrites the stored slots of `coef` in place and sets
 // info->coef_num. Each line end is flushed. A record that fails param_range_error, or a count
-// outside 0 to COEF_MAX, writes nothing.
+// outside 0 to COEF_MAX, writes nothing. A scaled coefficient beyond the signed 64-bit range
+// (or not a number) throws std::out_of_range before anything is written.
 void file_coef_write(std::ostream& fs, const tDF_PARAM& param, std::int64_t* coef, std::int32_t n,
                      eFILTER_TYPE type, tINFO* info);

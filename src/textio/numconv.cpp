@@ -93,12 +93,16 @@ std::uint32_t dec_to_u32(std::string_view text) {
   return negative ? 0u - magnitude : magnitude;
 }
 
-std::int64_t round_to_i64(double value) {
+bool rounds_into_i64(double value) {
   constexpr double kTwo63 = 9223372036854775808.0;
-  if (!std::isfinite(value)) return std::numeric_limits<std::int64_t>::min();
+  if (!std::isfinite(value)) return false;
   const double nearest = std::round(value);  // halves away from zero
-  if (nearest >= kTwo63 || nearest < -kTwo63) return std::numeric_limits<std::int64_t>::min();
-  return static_cast<std::int64_t>(nearest);
+  return nearest < kTwo63 && nearest >= -kTwo63;
+}
+
+std::int64_t round_to_i64(double value) {
+  if (!rounds_into_i64(value)) return std::numeric_limits<std::int64_t>::min();
+  return static_cast<std::int64_t>(std::round(value));
 }
 
 char* u32_to_hex(std::uint32_t value, char* out) {

@@ -25,6 +25,9 @@ double text_to_real(std::string_view text);
 // integer lies outside the range, an infinity and not-a-number give INT64_MIN.
 std::int64_t round_to_i64(double value);
 
+// True when round_to_i64 gives the nearest integer of `value`, not its out-of-range INT64_MIN.
+bool rounds_into_i64(double value);
+
 // Writes the lowercase hexadecimal digits of `value`, without leading zeros, and a NUL to
 // `out`, which needs room for 9 characters. Returns `out`.
 char* u32_to_hex(std::uint32_t value, char* out);
