@@ -19,8 +19,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 4) return 0;
-  const tDF_PARAM param{1 + data[0] % 64, 1 + data[1] % 64, data[2] % 64, 1 + data[3] % 20,
-                        0.75};
+  const tDF_PARAM param{1 + data[0] % 64, 1 + data[1] % 64, data[2] % 64, 1 + data[3] % 20, 0.75};
   std::istringstream in(std::string(reinterpret_cast<const char*>(data + 4), size - 4));
   std::vector<std::int64_t> coef(COEF_MAX, 0);
   try {

@@ -47,8 +47,9 @@ TEST(CoefRead, LastLineWithAndWithoutLineEnd) {
   const auto without_end = read_section("Numerator:\n5\n7", 16);
   EXPECT_EQ(without_end.count, 2);
   EXPECT_EQ(without_end.err, "");
-  EXPECT_EQ(without_end.out, " Find header : Numerator:\n Loading coefficients...\n"
-                             " - coef string [1]: 5\n - coef string [2]: 7\n");
+  EXPECT_EQ(without_end.out,
+            " Find header : Numerator:\n Loading coefficients...\n"
+            " - coef string [1]: 5\n - coef string [2]: 7\n");
 }
 
 TEST(CoefRead, HeaderAsLastLine) {
@@ -105,11 +106,12 @@ TEST(CoefRead, ZerosAreCutAtHeadAndTailOnly) {
   EXPECT_EQ(r.coef[1], 0);
   EXPECT_EQ(r.coef[2], 4);
   EXPECT_EQ(r.coef[3], 0);  // the tail slots are 0 again
-  EXPECT_EQ(r.out, " Find header : Numerator:\n Loading coefficients...\n"
-                   " - !!! Zero coefficient cut in head\n - !!! Zero coefficient cut in head\n"
-                   " - coef string [1]: 3\n - coef string [2]: 0\n - coef string [3]: 4\n"
-                   " - coef string [4]: 0\n - coef string [5]: 0\n"
-                   " - !!! Zero coefficient cut in tail\n - !!! Zero coefficient cut in tail\n");
+  EXPECT_EQ(r.out,
+            " Find header : Numerator:\n Loading coefficients...\n"
+            " - !!! Zero coefficient cut in head\n - !!! Zero coefficient cut in head\n"
+            " - coef string [1]: 3\n - coef string [2]: 0\n - coef string [3]: 4\n"
+            " - coef string [4]: 0\n - coef string [5]: 0\n"
+            " - !!! Zero coefficient cut in tail\n - !!! Zero coefficient cut in tail\n");
   const auto zeros = read_section("Numerator:\n0\n0\n0", 16);
   EXPECT_EQ(zeros.count, 0);
 }
@@ -136,11 +138,19 @@ TEST(CoefRead, SignExtensionFromTheInputWidth) {
     std::int64_t value;
   };
   const row rows[] = {
-      {8, "F0", -16},        {8, "170", 368},  {8, "-1D", -29},
-      {12, "F0", 240},       {12, "800", -2048}, {16, "FFE3", -29},
-      {24, "FFFFFB", -5},    {32, "FFFFFFE3", -29}, {1, "1", -1},
-      {1, "2", 2},           {63, "4000000000000000", -4611686018427387904},
-      {64, "7fffffffffffffff", 9223372036854775807}, {64, "-8000000000000000", INT64_MIN},
+      {8, "F0", -16},
+      {8, "170", 368},
+      {8, "-1D", -29},
+      {12, "F0", 240},
+      {12, "800", -2048},
+      {16, "FFE3", -29},
+      {24, "FFFFFB", -5},
+      {32, "FFFFFFE3", -29},
+      {1, "1", -1},
+      {1, "2", 2},
+      {63, "4000000000000000", -4611686018427387904},
+      {64, "7fffffffffffffff", 9223372036854775807},
+      {64, "-8000000000000000", INT64_MIN},
       {64, "FFE3", 0xFFE3},
   };
   for (const row& r : rows) {

@@ -8,7 +8,8 @@
 namespace tapmem_test {
 
 struct console_capture {
-  console_capture() : old_out(std::cout.rdbuf(out.rdbuf())), old_err(std::cerr.rdbuf(err.rdbuf())) {}
+  console_capture()
+      : old_out(std::cout.rdbuf(out.rdbuf())), old_err(std::cerr.rdbuf(err.rdbuf())) {}
   ~console_capture() {
     std::cout.rdbuf(old_out);
     std::cerr.rdbuf(old_err);

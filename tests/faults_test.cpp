@@ -1,8 +1,7 @@
 // The real binary against pauses, unwritable places, a full disk and junk input: every run ends
 // as a completed run or a failure run, and no earlier stage of coef.mem ever changes.
-#include <gtest/gtest.h>
-
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -57,7 +56,9 @@ struct live_run {
       waitpid(pid, nullptr, 0);
     }
   }
-  void type(const std::string& text) const { ASSERT_EQ(write(input, text.data(), text.size()), static_cast<ssize_t>(text.size())); }
+  void type(const std::string& text) const {
+    ASSERT_EQ(write(input, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+  }
   // Waits (up to a generous bound) until standard output holds `text`.
   bool shows(const std::string& text) const {
     for (int i = 0; i < 500; ++i) {
@@ -190,7 +191,8 @@ TEST(Faults, DirectoryWhereAFileShouldBe) {
     const run_result r = run_tool(scratch.work);
     EXPECT_EQ(r.status, 1) << name;
     const std::size_t last = r.err.rfind("error: ");
-    EXPECT_EQ(r.err.substr(last, 9 + std::string(name).size()), std::string("error: ") + name + ": ")
+    EXPECT_EQ(r.err.substr(last, 9 + std::string(name).size()),
+              std::string("error: ") + name + ": ")
         << r.err;
     EXPECT_EQ(r.out.find("FIR polyphase length"), std::string::npos) << name;
     EXPECT_TRUE(fs::is_directory(scratch.work / name));
@@ -209,7 +211,8 @@ TEST(Faults, FullDiskLeavesTheMemoryImageAsItWas) {
     const run_result r = run_tool(scratch.work, options);
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, kBreak +
-              "error: coef.mem: writing the stage failed; the file is left as it was before the run\n");
+                         "error: coef.mem: writing the stage failed; the file is left as it was "
+                         "before the run\n");
     EXPECT_EQ(r.out.find("FIR polyphase length"), std::string::npos);
     if (before.empty()) {
       EXPECT_FALSE(fs::exists(scratch.work / "coef.mem"));

@@ -1,11 +1,12 @@
 // Opening files in the three ways, with creation of missing ones.
+#include "textio/file_open.h"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <string>
 
 #include "run_tool.h"
-#include "textio/file_open.h"
 
 namespace {
 

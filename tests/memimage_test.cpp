@@ -23,11 +23,23 @@ TEST(Itoh, FixedWidthLowercaseWords) {
     const char* text;
   };
   const row rows[] = {
-      {0, 12, "000"},      {5, 12, "005"},          {146, 12, "092"},   {-3, 12, "ffd"},
-      {-1, 12, "fff"},     {5, 3, "5"},             {5, 5, "05"},       {-1, 1, "1"},
-      {-1, 18, "3ffff"},   {100, 16, "0064"},       {-3, 32, "fffffffd"}, {0x1234, 8, "34"},
-      {15, 4, "f"},        {-3, 36, "ffffffffd"},   {0, 64, "0000000000000000"},
-      {-1, 64, "ffffffffffffffff"}, {INT64_MIN, 64, "8000000000000000"},
+      {0, 12, "000"},
+      {5, 12, "005"},
+      {146, 12, "092"},
+      {-3, 12, "ffd"},
+      {-1, 12, "fff"},
+      {5, 3, "5"},
+      {5, 5, "05"},
+      {-1, 1, "1"},
+      {-1, 18, "3ffff"},
+      {100, 16, "0064"},
+      {-3, 32, "fffffffd"},
+      {0x1234, 8, "34"},
+      {15, 4, "f"},
+      {-3, 36, "ffffffffd"},
+      {0, 64, "0000000000000000"},
+      {-1, 64, "ffffffffffffffff"},
+      {INT64_MIN, 64, "8000000000000000"},
       {0x123456789, 40, "0123456789"},
   };
   for (const row& r : rows) {
@@ -83,13 +95,16 @@ std::string header(const char* kind, int order, int num, int sector, const char*
 
 TEST(CoefWrite, WorkedExamples) {
   const auto hb = write_stage({-5, 0, 291, 768, 291, 0, -5}, FILTER_HALF_BAND, {24, 12, 2, 4, 0.5});
-  EXPECT_EQ(hb.file, header("Half Band", 6, 4, 8, "0.5") + "\t060 000 092 000\n\t000 000 ffd fff\n");
-  EXPECT_EQ(hb.out, "\tHalf Band central tap value: 300\n"
-                    "\tHalf Band central tap corrected value: c0\n");
+  EXPECT_EQ(hb.file,
+            header("Half Band", 6, 4, 8, "0.5") + "\t060 000 092 000\n\t000 000 ffd fff\n");
+  EXPECT_EQ(hb.out,
+            "\tHalf Band central tap value: 300\n"
+            "\tHalf Band central tap corrected value: c0\n");
   EXPECT_EQ(hb.coef_num, 4);
   EXPECT_EQ(hb.coef[0], -5);  // slots before the stored half are left alone
   EXPECT_EQ(hb.coef[3], 96);
-  const auto lin = write_stage({3, -7, 100, -7, 3}, FILTER_LINEAR_PHASE, {24, 12, 2, 4, 1}, hb.file);
+  const auto lin =
+      write_stage({3, -7, 100, -7, 3}, FILTER_LINEAR_PHASE, {24, 12, 2, 4, 1}, hb.file);
   EXPECT_EQ(lin.file, hb.file + header("Linear Phase", 4, 3, 8, "1") +
                           "\t064 000 ff9 fff\n\t003 000 000 000\n");
   EXPECT_EQ(lin.out, "");
@@ -98,8 +113,8 @@ TEST(CoefWrite, WorkedExamples) {
 TEST(CoefWrite, StoredPartFollowsTheStructure) {
   const tDF_PARAM p{16, 16, 0, 1, 1};
   const auto min = write_stage({1, 2, 3, 4, 5}, FILTER_MINIMUM_PHASE, p);
-  EXPECT_EQ(min.file, header("Minimum Phase", 4, 5, 5, "1") +
-                          "\t0001\n\t0002\n\t0003\n\t0004\n\t0005\n");
+  EXPECT_EQ(min.file,
+            header("Minimum Phase", 4, 5, 5, "1") + "\t0001\n\t0002\n\t0003\n\t0004\n\t0005\n");
   const auto even = write_stage({1, 2, 2, 1}, FILTER_LINEAR_PHASE, p);
   EXPECT_EQ(even.file, header("Linear Phase", 3, 2, 2, "1") + "\t0002\n\t0001\n");
   EXPECT_EQ(even.coef_num, 2);
@@ -140,28 +155,31 @@ TEST(CoefWrite, ScalingRoundsHalvesAwayFromZero) {
 TEST(CoefWrite, HalfBandCentralTap) {
   // The shift rounds toward minus infinity, then the gain applies.
   const auto neg = write_stage({1, 0, -5, 0, 1}, FILTER_HALF_BAND, {8, 8, 1, 4, 1});
-  EXPECT_EQ(neg.out, "\tHalf Band central tap value: fffffffb\n"
-                     "\tHalf Band central tap corrected value: fffffffd\n");
+  EXPECT_EQ(neg.out,
+            "\tHalf Band central tap value: fffffffb\n"
+            "\tHalf Band central tap corrected value: fffffffd\n");
   EXPECT_EQ(neg.file, header("Half Band", 4, 3, 4, "1") + "\tfd 00 01 00\n");
   // A tap beyond 32 bits shows its low 32 bits only; the file keeps every bit.
   const auto wide = write_stage({1, 0, 0x1234567890, 0, 1}, FILTER_HALF_BAND, {40, 40, 4, 1, 1});
-  EXPECT_EQ(wide.out, "\tHalf Band central tap value: 34567890\n"
-                      "\tHalf Band central tap corrected value: 23456789\n");
-  EXPECT_EQ(wide.file, header("Half Band", 4, 3, 3, "1") + "\t0123456789\n\t0000000000\n\t0000000001\n");
+  EXPECT_EQ(wide.out,
+            "\tHalf Band central tap value: 34567890\n"
+            "\tHalf Band central tap corrected value: 23456789\n");
+  EXPECT_EQ(wide.file,
+            header("Half Band", 4, 3, 3, "1") + "\t0123456789\n\t0000000000\n\t0000000001\n");
 }
 
 TEST(CoefWrite, ScaledBeyondSixtyFourBitsIsRefusedBeforeWriting) {
-  for (const double gain : {1e300, std::numeric_limits<double>::infinity(),
-                            std::numeric_limits<double>::quiet_NaN()}) {
+  for (const double gain :
+       {1e300, std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN()}) {
     std::vector<std::int64_t> coef(COEF_MAX, 0);
     coef[0] = 3;
     coef[1] = 3;
     std::stringstream file("kept", std::ios::in | std::ios::out);
     tINFO info{0};
     console_capture console;
-    EXPECT_THROW(file_coef_write(file, {16, 16, 0, 4, gain}, coef.data(), 2,
-                                 FILTER_LINEAR_PHASE, &info),
-                 std::out_of_range);
+    EXPECT_THROW(
+        file_coef_write(file, {16, 16, 0, 4, gain}, coef.data(), 2, FILTER_LINEAR_PHASE, &info),
+        std::out_of_range);
     EXPECT_EQ(file.str(), "kept");
   }
   // The product -2^63 itself still fits.
@@ -171,13 +189,13 @@ TEST(CoefWrite, ScaledBeyondSixtyFourBitsIsRefusedBeforeWriting) {
 
 TEST(CoefWrite, SixtyFourBitWords) {
   const auto r = write_stage({-2, 5}, FILTER_MINIMUM_PHASE, {64, 64, 0, 2, 1});
-  EXPECT_EQ(r.file, header("Minimum Phase", 1, 2, 2, "1") +
-                        "\tfffffffffffffffe 0000000000000005\n");
+  EXPECT_EQ(r.file,
+            header("Minimum Phase", 1, 2, 2, "1") + "\tfffffffffffffffe 0000000000000005\n");
 }
 
 TEST(CoefWrite, UncheckedParametersWriteNothing) {
-  const tDF_PARAM bad[] = {{24, 0, 0, 4, 1}, {24, 12, 0, 0, 1}, {0, 12, 0, 4, 1},
-                           {65, 12, 0, 4, 1}, {24, 65, 0, 4, 1}, {24, 12, 64, 4, 1},
+  const tDF_PARAM bad[] = {{24, 0, 0, 4, 1},   {24, 12, 0, 0, 1}, {0, 12, 0, 4, 1},
+                           {65, 12, 0, 4, 1},  {24, 65, 0, 4, 1}, {24, 12, 64, 4, 1},
                            {24, 12, -1, 4, 1}, {24, 12, 0, -1, 1}};
   for (const tDF_PARAM& p : bad) {
     const auto r = write_stage({1, 0, 3, 0, 1}, FILTER_HALF_BAND, p, "kept");

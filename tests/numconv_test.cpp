@@ -1,17 +1,17 @@
 // Numeric text conversions, checked from tables of texts and results.
+#include "textio/numconv.h"
+
 #include <gtest/gtest.h>
 
 #include <clocale>
-#include <cstdlib>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <limits>
 #include <locale>
 #include <random>
 #include <stdexcept>
 #include <string>
-
-#include "textio/numconv.h"
 
 namespace {
 
@@ -59,11 +59,14 @@ TEST(HexToI64, GivesTheValueOfTheLeadingNumber) {
       {"0", 0},
       {"-0", 0},
       {"0x0", 0},
-      {"00x1", 0},   // the second 0 ends the number at the x
+      {"00x1", 0},  // the second 0 ends the number at the x
       {"FFE3", 0xFFE3},
       {"abcdefABCDEF", 0xabcdefabcdefLL},
       {"1fg", 31},
-      {string("12\0" "34", 5), 0x12},  // the text ends at its first NUL
+      {string("12\0"
+              "34",
+              5),
+       0x12},  // the text ends at its first NUL
   };
   for (const auto& c : cases) {
     EXPECT_EQ(hex_to_i64(c.text), c.value) << '"' << c.text << '"';
@@ -89,8 +92,13 @@ TEST(HexToI64, RaisesTheFailureOfItsKind) {
       {"+-1", fails::invalid},
       {"g1", fails::invalid},
       {"x1f", fails::invalid},
-      {string("\0" "1", 2), fails::invalid},
-      {"\xa0" "1", fails::invalid},  // a byte above ASCII is no white space
+      {string("\0"
+              "1",
+              2),
+       fails::invalid},
+      {"\xa0"
+       "1",
+       fails::invalid},  // a byte above ASCII is no white space
   };
   for (const auto& [text, kind] : cases) {
     EXPECT_EQ(failure_of(hex_to_i64, text), kind) << '"' << text << '"';
@@ -134,7 +142,10 @@ TEST(DecToU32, GivesThirtyTwoBitsOnEveryPlatform) {
       {"+", fails::invalid},
       {"a1", fails::invalid},
       {"- 1", fails::invalid},
-      {string("\0" "5", 2), fails::invalid},
+      {string("\0"
+              "5",
+              2),
+       fails::invalid},
   };
   for (const auto& [text, kind] : bad) {
     EXPECT_EQ(failure_of(dec_to_u32, text), kind) << '"' << text << '"';
@@ -197,7 +208,10 @@ TEST(TextToReal, ReadsTheThreeForms) {
       {"0x1p-1074", 0x1p-1074},  // the smallest subnormal, exact
       {"0x0.0000000000001p-1022", 0x1p-1074},
       {"12.5\r", 12.5},
-      {string("1.5\0" "5", 5), 1.5},
+      {string("1.5\0"
+              "5",
+              5),
+       1.5},
   };
   for (const auto& c : cases) expect_same(text_to_real(c.text), c.value, c.text);
   const double nan = text_to_real("nan");
@@ -282,8 +296,8 @@ TEST(TextToReal, AgreesWithTheCLibraryOnNormalNumbers) {
     const int exponent = static_cast<int>(random() % 600) - 300;
     string text = digits(1 + static_cast<int>(random() % 25)) + "." +
                   digits(static_cast<int>(random() % 25)) + "e" + std::to_string(exponent);
-    if (round % 3 == 0) text = "0x" + std::to_string(random() % 1000) + ".8p" +
-                               std::to_string(exponent * 3);
+    if (round % 3 == 0)
+      text = "0x" + std::to_string(random() % 1000) + ".8p" + std::to_string(exponent * 3);
     const double want = std::strtod(text.c_str(), nullptr);
     if (!std::isnormal(want)) continue;
     ASSERT_EQ(text_to_real(text), want) << text;
@@ -300,7 +314,10 @@ TEST(TextToReal, ResultDoesNotDependOnTheLocale) {
   }
   std::setlocale(LC_ALL, "C");
   // Only the six ASCII white-space characters are skipped, whatever the locale.
-  EXPECT_EQ(failure_of(text_to_real, "\x85" "1"), fails::invalid);
+  EXPECT_EQ(failure_of(text_to_real,
+                       "\x85"
+                       "1"),
+            fails::invalid);
 }
 
 TEST(RoundToI64, HalvesAwayFromZeroAndOutOfRangeToMin) {
@@ -333,8 +350,12 @@ TEST(RoundToI64, HalvesAwayFromZeroAndOutOfRangeToMin) {
 
 TEST(U32ToHex, LowercaseWithoutLeadingZeros) {
   const std::pair<std::uint32_t, string> cases[] = {
-      {0, "0"},          {10, "a"},          {255, "ff"},
-      {4096, "1000"},    {2147483648u, "80000000"}, {4294967295u, "ffffffff"},
+      {0, "0"},
+      {10, "a"},
+      {255, "ff"},
+      {4096, "1000"},
+      {2147483648u, "80000000"},
+      {4294967295u, "ffffffff"},
       {0x0abcdef1, "abcdef1"},
   };
   for (const auto& [value, text] : cases) {

@@ -14,7 +14,9 @@ namespace {
 
 using namespace tapmem_test;
 
-bool have_iverilog() { return std::system("command -v iverilog >/dev/null 2>&1 && command -v vvp >/dev/null 2>&1") == 0; }
+bool have_iverilog() {
+  return std::system("command -v iverilog >/dev/null 2>&1 && command -v vvp >/dev/null 2>&1") == 0;
+}
 
 struct filter {
   std::vector<std::int64_t> taps;  // as stored, already in the order of the file
@@ -65,7 +67,8 @@ std::vector<std::string> readmemh(const fs::path& dir, int bits, std::size_t cou
      << "    for (i = 0; i < " << count + 2 << "; i = i + 1) $display(\"%h\", mem[i]);\n"
      << "    $finish;\n  end\nendmodule\n";
   write_file(dir / "tb.v", tb.str());
-  const std::string cmd = "cd '" + dir.string() + "' && iverilog -o tb.vvp tb.v && vvp -n tb.vvp > words.txt 2> vvp.err";
+  const std::string cmd = "cd '" + dir.string() +
+                          "' && iverilog -o tb.vvp tb.v && vvp -n tb.vvp > words.txt 2> vvp.err";
   EXPECT_EQ(std::system(cmd.c_str()), 0);
   std::istringstream in(read_file(dir / "words.txt"));
   std::vector<std::string> lines;
@@ -85,10 +88,10 @@ void expect_loaded(const fs::path& dir, int bits, const std::vector<std::uint64_
 }
 
 std::string params(const widths& w) {
-  return "Input Len (bits): " + std::to_string(w.in_len) + "\nOutput Len (bits): " +
-         std::to_string(w.out_len) + "\nHB central tap shift (bits): " +
-         std::to_string(w.hb_shift) + "\nAlign (output words): " + std::to_string(w.align) +
-         "\nGain: 1\n";
+  return "Input Len (bits): " + std::to_string(w.in_len) +
+         "\nOutput Len (bits): " + std::to_string(w.out_len) +
+         "\nHB central tap shift (bits): " + std::to_string(w.hb_shift) +
+         "\nAlign (output words): " + std::to_string(w.align) + "\nGain: 1\n";
 }
 
 class Readmemh : public ::testing::Test {

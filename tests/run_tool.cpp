@@ -58,7 +58,9 @@ std::map<std::string, std::string> dir_files(const fs::path& dir) {
   return files;
 }
 
-bool can_drop_privileges() { return geteuid() != 0 || access(kSetpriv, X_OK) == 0; }
+bool can_drop_privileges() {
+  return geteuid() != 0 || access(kSetpriv, X_OK) == 0;
+}
 
 run_result run_tool(const fs::path& dir, const run_options& options) {
   const fs::path base = dir.parent_path();

@@ -10,9 +10,9 @@ namespace tapmem_test {
 namespace fs = std::filesystem;
 
 struct run_options {
-  std::string input;                 // standard input, then its end
-  bool unprivileged = false;         // run as nobody (needs setpriv when the tests run as root)
-  long long file_size_limit = -1;    // RLIMIT_FSIZE in bytes, -1 for none
+  std::string input;               // standard input, then its end
+  bool unprivileged = false;       // run as nobody (needs setpriv when the tests run as root)
+  long long file_size_limit = -1;  // RLIMIT_FSIZE in bytes, -1 for none
 };
 
 struct run_result {

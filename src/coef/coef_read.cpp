@@ -54,9 +54,9 @@ std::int32_t file_coef_read(std::istream& fs, std::int64_t* coef, std::int32_t i
                 << std::endl;
       break;
     } catch (const std::out_of_range&) {
-      throw std::out_of_range("line " + std::to_string(line_no) +
-                              ": the coefficient is beyond the signed 64-bit range: " +
-                              quote_text(line));
+      throw std::out_of_range(
+          "line " + std::to_string(line_no) +
+          ": the coefficient is beyond the signed 64-bit range: " + quote_text(line));
     }
     coef[count] = sign_extend(value, in_len);
     if (count == 0 && coef[count] == 0) {

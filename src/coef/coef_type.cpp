@@ -18,9 +18,15 @@ eFILTER_TYPE coef_type_check(const std::int64_t* coef, std::int32_t n, std::int3
   const eFILTER_TYPE type = classify(coef, n);
   std::cout << "\n\tFiler type: ";
   switch (type) {
-    case FILTER_MINIMUM_PHASE: std::cout << "Minimum  Phase\n" << std::endl; break;
-    case FILTER_HALF_BAND: std::cout << "Half Band\n" << std::endl; break;
-    case FILTER_LINEAR_PHASE: std::cout << "Linear Phase\n" << std::endl; break;
+    case FILTER_MINIMUM_PHASE:
+      std::cout << "Minimum  Phase\n" << std::endl;
+      break;
+    case FILTER_HALF_BAND:
+      std::cout << "Half Band\n" << std::endl;
+      break;
+    case FILTER_LINEAR_PHASE:
+      std::cout << "Linear Phase\n" << std::endl;
+      break;
   }
   return type;
 }

@@ -29,7 +29,8 @@ constexpr const char* kMemName = "coef.mem";
 bool mem_size_before(std::uintmax_t& size) {
   std::error_code ec;
   const auto state = std::filesystem::status(kMemName, ec);
-  if (ec && ec != std::errc::no_such_file_or_directory) fail(kMemName, "cannot be examined: " + ec.message());
+  if (ec && ec != std::errc::no_such_file_or_directory)
+    fail(kMemName, "cannot be examined: " + ec.message());
   if (!std::filesystem::exists(state)) return false;
   size = std::filesystem::file_size(kMemName, ec);
   if (ec) fail(kMemName, "cannot be examined: " + ec.message());
@@ -45,8 +46,10 @@ void remove_if_created(bool existed) {
 // Puts coef.mem back as it was: cut to its old size, or removed when the run created it.
 std::string mem_restore(bool existed, std::uintmax_t size) {
   std::error_code ec;
-  if (existed) std::filesystem::resize_file(kMemName, size, ec);
-  else std::filesystem::remove(kMemName, ec);
+  if (existed)
+    std::filesystem::resize_file(kMemName, size, ec);
+  else
+    std::filesystem::remove(kMemName, ec);
   if (!ec) return "; the file is left as it was before the run";
   return "; restoring the file failed too (" + ec.message() +
          "): remove the partial stage behind byte " + std::to_string(size);
@@ -105,7 +108,9 @@ void convert_section(std::fstream& coef_file, const std::string& coef_name,
 
 }  // namespace
 
-void pause_for_key() { std::cin.get(); }
+void pause_for_key() {
+  std::cin.get();
+}
 
 std::int32_t conv(std::string coef_name, tINFO* info) {
   df_param_read();

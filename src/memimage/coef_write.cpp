@@ -13,9 +13,12 @@ namespace {
 // The header text that opens a stage of the given structure.
 const char* stage_title(eFILTER_TYPE type) {
   switch (type) {
-    case FILTER_MINIMUM_PHASE: return "\n\t// Stage Minimum Phase;  FIR order: ";
-    case FILTER_HALF_BAND: return "\n\t// Stage Half Band;  FIR order: ";
-    case FILTER_LINEAR_PHASE: break;
+    case FILTER_MINIMUM_PHASE:
+      return "\n\t// Stage Minimum Phase;  FIR order: ";
+    case FILTER_HALF_BAND:
+      return "\n\t// Stage Half Band;  FIR order: ";
+    case FILTER_LINEAR_PHASE:
+      break;
   }
   return "\n\t// Stage Linear Phase;  FIR order: ";
 }
@@ -73,8 +76,7 @@ void file_coef_write(std::ostream& fs, const tDF_PARAM& param, std::int64_t* coe
   if (type == FILTER_HALF_BAND) {
     std::cout << "\tHalf Band central tap value: " << low32_hex(coef[first]) << std::endl;
     coef[first] >>= param.hb_shift;  // arithmetic: rounds toward minus infinity
-    std::cout << "\tHalf Band central tap corrected value: " << low32_hex(coef[first])
-              << std::endl;
+    std::cout << "\tHalf Band central tap corrected value: " << low32_hex(coef[first]) << std::endl;
   }
   scale_stored(param.gain, coef, first, n);  // may refuse, before anything is written
 

@@ -27,8 +27,8 @@ struct key_spec {
 constexpr key_spec kKeys[] = {
     {"Input Len (bits):", &tDF_PARAM::in_len, "\tInput data size: ", " bits"},
     {"Output Len (bits):", &tDF_PARAM::out_len, "\tOutput data size: ", " bits"},
-    {"HB central tap shift (bits):", &tDF_PARAM::hb_shift, "\tHalfBand central tap shift: ",
-     " bits"},
+    {"HB central tap shift (bits):", &tDF_PARAM::hb_shift,
+     "\tHalfBand central tap shift: ", " bits"},
     {"Align (output words):", &tDF_PARAM::align, "\tAlignment: ", " words"},
     {"Gain:", nullptr, "\tGain: ", ""},
 };
@@ -47,8 +47,8 @@ constexpr std::string_view kDefaultLines =
 }
 
 // Stores the value of one keyed line and echoes it; the value starts one character after the key.
-void take_value(const key_spec& spec, std::string_view line, std::int64_t line_no,
-                tDF_PARAM& param, std::ostream& echo) {
+void take_value(const key_spec& spec, std::string_view line, std::int64_t line_no, tDF_PARAM& param,
+                std::ostream& echo) {
   const std::size_t pos = spec.key.size() + 1;
   if (line.size() < pos) fail_line(line_no, "the line ends before its value", line);
   const std::string_view value = line.substr(pos);

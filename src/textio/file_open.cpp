@@ -8,10 +8,17 @@ namespace {
 // The stream mode of an open type; false for a value outside the three types.
 bool open_mode(std::int32_t type, std::ios::openmode& mode) {
   switch (type) {
-    case FILE_OPEN_READ: mode = std::ios::in; return true;
-    case FILE_OPEN_WRITE: mode = std::ios::out | std::ios::trunc; return true;
-    case FILE_OPEN_RW: mode = std::ios::in | std::ios::out; return true;
-    default: return false;
+    case FILE_OPEN_READ:
+      mode = std::ios::in;
+      return true;
+    case FILE_OPEN_WRITE:
+      mode = std::ios::out | std::ios::trunc;
+      return true;
+    case FILE_OPEN_RW:
+      mode = std::ios::in | std::ios::out;
+      return true;
+    default:
+      return false;
   }
 }
 
@@ -20,7 +27,7 @@ bool create_missing(const std::string& name) {
   std::error_code ec;
   const auto state = std::filesystem::symlink_status(name, ec);
   if (ec && ec != std::errc::no_such_file_or_directory) return false;  // cannot tell: leave it
-  if (std::filesystem::exists(state)) return false;                   // never replace a file
+  if (std::filesystem::exists(state)) return false;                    // never replace a file
   // Append mode creates a missing file and never truncates one that appeared meanwhile.
   std::ofstream creator(name, std::ios::app);
   return creator.is_open();

@@ -6,4 +6,6 @@ bool read_line(std::istream& in, std::string& line) {
   return !in.fail();
 }
 
-bool read_failed(const std::istream& in) { return in.bad() || (in.fail() && !in.eof()); }
+bool read_failed(const std::istream& in) {
+  return in.bad() || (in.fail() && !in.eof());
+}

@@ -13,7 +13,9 @@ std::string_view until_nul(std::string_view text) {
   return text.substr(0, text.find('\0'));
 }
 
-bool is_space(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+bool is_space(char c) {
+  return c == ' ' || (c >= '\t' && c <= '\r');
+}
 
 int digit_value(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -85,8 +87,8 @@ std::uint32_t dec_to_u32(std::string_view text) {
   std::size_t i = skip_space_and_sign(s, negative);
   if (i >= s.size() || digit_value(s[i]) >= 10) fail_invalid("decimal number", text);
   bool too_big = false;
-  const std::uint64_t value = read_digits(s, i, 10, std::numeric_limits<std::uint32_t>::max(),
-                                          too_big);
+  const std::uint64_t value =
+      read_digits(s, i, 10, std::numeric_limits<std::uint32_t>::max(), too_big);
   if (too_big) fail_range("decimal number", text);
   const auto magnitude = static_cast<std::uint32_t>(value);
   // Unsigned negation is modulo 2 to the power 32.

@@ -95,15 +95,18 @@ Rounded round_ratio(Big num, Big den, std::int64_t exp2) {
   constexpr double kInf = std::numeric_limits<double>::infinity();
   // e2 = floor(log2(value)); the ratio lies in [2^(d-1), 2^(d+1)).
   const std::int64_t d = bit_length(num) - bit_length(den);
-  const bool at_least = d >= 0 ? compare(num, shifted(den, d)) >= 0
-                               : compare(shifted(num, -d), den) >= 0;
+  const bool at_least =
+      d >= 0 ? compare(num, shifted(den, d)) >= 0 : compare(shifted(num, -d), den) >= 0;
   const std::int64_t e2 = d - (at_least ? 0 : 1) + exp2;
   if (e2 > 1023) return {kInf, false, false};
   if (e2 < -1080) return {0.0, false, true};  // below half the smallest subnormal
   // The unit in the last place of the result; 53 bits for normals, fewer below them.
   const std::int64_t ulp = std::max<std::int64_t>(e2, -1022) - 52;
   const std::int64_t s = exp2 - ulp;
-  if (s >= 0) num = shifted(num, s); else den = shifted(den, -s);
+  if (s >= 0)
+    num = shifted(num, s);
+  else
+    den = shifted(den, -s);
   // q = floor(num / den) < 2^54, one bit at a time; num keeps the remainder.
   std::uint64_t q = 0;
   for (int bit = 54; bit >= 0; --bit) {
@@ -119,7 +122,9 @@ Rounded round_ratio(Big num, Big den, std::int64_t exp2) {
   return {value, num.empty(), e2 < -1022};
 }
 
-bool is_dec_digit(char c) { return digit_value(c) < 10; }
+bool is_dec_digit(char c) {
+  return digit_value(c) < 10;
+}
 
 // True when s at i starts with `word`, letters in either case.
 bool starts_with_word(std::string_view s, std::size_t i, std::string_view word) {
@@ -152,7 +157,7 @@ Mantissa read_mantissa(std::string_view s, std::size_t& i, int base, std::size_t
     const int digit = digit_value(s[i]);
     if (digit >= base) break;
     m.any_digit = true;
-    if (point) --m.exponent;                   // each fractional digit divides by the base
+    if (point) --m.exponent;                    // each fractional digit divides by the base
     if (m.digits == 0 && digit == 0) continue;  // leading zeros carry no value
     if (static_cast<std::size_t>(m.digits) < max_digits) {
       mul_add(m.value, static_cast<std::uint32_t>(base), static_cast<std::uint32_t>(digit));
@@ -189,7 +194,7 @@ std::int64_t read_exponent(std::string_view s, std::size_t& i, std::string_view 
 // Rounds value * 2^exp2, value not zero; throws on overflow and underflow.
 double rounded_magnitude(Big value, Big den, std::int64_t exp2, std::string_view text) {
   const Rounded r = round_ratio(std::move(value), std::move(den), exp2);
-  if (std::isinf(r.value)) fail_range("real number", text);       // overflow
+  if (std::isinf(r.value)) fail_range("real number", text);         // overflow
   if (r.below_normal && !r.exact) fail_range("real number", text);  // underflow
   return r.value;
 }
@@ -201,7 +206,10 @@ double decimal_magnitude(const Mantissa& m, std::int64_t exp10, std::string_view
   const std::int64_t top = exp10 + m.digits;
   if (top - 1 > 309 || top < -325) fail_range("real number", text);
   Big num = m.value, den{1};
-  if (exp10 >= 0) mul_pow5(num, exp10); else mul_pow5(den, -exp10);  // 10^e = 5^e * 2^e
+  if (exp10 >= 0)
+    mul_pow5(num, exp10);
+  else
+    mul_pow5(den, -exp10);  // 10^e = 5^e * 2^e
   return rounded_magnitude(std::move(num), std::move(den), exp10, text);
 }
 
