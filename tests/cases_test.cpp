@@ -4,6 +4,9 @@
 //   expect/  stdout, stderr and status of the run, and files/: every file that the run
 //            creates or changes, byte for byte; every other file of in/ must stay as it was,
 //            and no other file may appear.
+// The expected texts are written with LF line ends. Where the tool writes CR LF (Windows),
+// each line end that the tool writes becomes CR LF before the comparison: every one in the
+// console output, and in a file every one behind the part that in/ already held.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -37,15 +40,20 @@ TEST_P(Case, RunMatchesTheExpectedConsoleAndFiles) {
     want = dir_files(dir / "in");
   }
   if (fs::exists(dir / "expect" / "files")) {
-    for (const auto& [name, text] : dir_files(dir / "expect" / "files")) want[name] = text;
+    for (const auto& [name, text] : dir_files(dir / "expect" / "files")) {
+      const auto before = want.find(name);
+      const std::size_t kept =
+          before != want.end() && text.starts_with(before->second) ? before->second.size() : 0;
+      want[name] = text.substr(0, kept) + platform_lines(text.substr(kept));
+    }
   }
   run_options options;
   if (fs::exists(dir / "stdin")) options.input = read_file(dir / "stdin");
 
   const run_result got = run_tool(scratch.work, options);
 
-  EXPECT_EQ(got.out, read_file(dir / "expect" / "stdout"));
-  EXPECT_EQ(got.err, read_file(dir / "expect" / "stderr"));
+  EXPECT_EQ(got.out, platform_lines(read_file(dir / "expect" / "stdout")));
+  EXPECT_EQ(got.err, platform_lines(read_file(dir / "expect" / "stderr")));
   EXPECT_EQ(got.status, std::stoi(read_file(dir / "expect" / "status")));
   const auto files = dir_files(scratch.work);
   for (const auto& [name, text] : want) {

@@ -13,6 +13,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "textio/text_format.h"
+
 namespace {
 
 using std::string;
@@ -329,7 +331,13 @@ TEST(RoundToI64, HalvesAwayFromZeroAndOutOfRangeToMin) {
       {-0.0, 0},
       {0.5, 1},
       {-0.5, -1},
-      {0.49999999999999994, 0},
+      {0.49999999999999994, 0},  // largest double below one half: no platform round() near halves
+      {-0.49999999999999994, 0},
+      {1.4999999999999998, 1},
+      {0.5000000000000001, 1},
+      {2.5000000000000004, 3},
+      {4503599627370495.5, 4503599627370496},  // the last half below 2^52
+      {-4503599627370495.5, -4503599627370496},
       {145.5, 146},
       {4503599627370497.0, 4503599627370497},
       {9223372036854774784.0, 9223372036854774784},  // largest double below 2^63
@@ -346,6 +354,30 @@ TEST(RoundToI64, HalvesAwayFromZeroAndOutOfRangeToMin) {
     // Only -2^63 itself gives INT64_MIN as a true result.
     EXPECT_EQ(rounds_into_i64(value), want != kMin64 || value == -9223372036854775808.0) << value;
   }
+}
+
+TEST(FormatReal, SixSignificantDigitsTheSameOnEveryPlatform) {
+  const std::pair<double, string> cases[] = {
+      {1, "1"},
+      {0.5, "0.5"},
+      {0.75, "0.75"},
+      {0.1234567, "0.123457"},
+      {1.234567, "1.23457"},
+      {0, "0"},
+      {-0.0, "-0"},
+      {0.0001, "0.0001"},
+      {0.00001, "1e-05"},
+      {123456, "123456"},
+      {1234567, "1.23457e+06"},
+      {1e17, "1e+17"},
+      {9.9999996, "10"},
+      {5e-324, "4.94066e-324"},
+      {kInf, "inf"},
+      {-kInf, "-inf"},
+      {std::numeric_limits<double>::quiet_NaN(), "nan"},
+      {-std::numeric_limits<double>::quiet_NaN(), "-nan"},
+  };
+  for (const auto& [value, text] : cases) EXPECT_EQ(format_real(value), text) << text;
 }
 
 TEST(U32ToHex, LowercaseWithoutLeadingZeros) {

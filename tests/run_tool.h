@@ -1,9 +1,10 @@
-// Running the real tapmem binary in a scratch directory (POSIX: tests only).
+// Running the real tapmem binary in a scratch directory.
 #pragma once
 
 #include <filesystem>
 #include <map>
 #include <string>
+#include <string_view>
 
 namespace tapmem_test {
 
@@ -11,8 +12,8 @@ namespace fs = std::filesystem;
 
 struct run_options {
   std::string input;               // standard input, then its end
-  bool unprivileged = false;       // run as nobody (needs setpriv when the tests run as root)
-  long long file_size_limit = -1;  // RLIMIT_FSIZE in bytes, -1 for none
+  bool unprivileged = false;       // POSIX only: run as nobody (setpriv when the tests are root)
+  long long file_size_limit = -1;  // POSIX only: RLIMIT_FSIZE in bytes, -1 for none
 };
 
 struct run_result {
@@ -37,7 +38,9 @@ std::string read_file(const fs::path& path);
 void write_file(const fs::path& path, const std::string& text);
 // Every regular file of `dir`, by name, with its bytes.
 std::map<std::string, std::string> dir_files(const fs::path& dir);
-// True when tests can make a file really read-only (not root, or setpriv available).
+// True when tests can make a file really read-only (not root, or setpriv available); POSIX only.
 bool can_drop_privileges();
+// `text` with each line feed turned into the line end the tool writes on this platform.
+std::string platform_lines(std::string_view text);
 
 }  // namespace tapmem_test

@@ -1,17 +1,13 @@
 // tapmem: appends the memory image of the FIR filter in coef.txt to coef.mem, as df_param.txt
 // says. No arguments; the three files are in the working directory.
-#include <csignal>
 #include <exception>
 #include <iostream>
 
 #include "driver/conv.h"
+#include "textio/platform.h"
 
 int main() {
-#ifdef SIGXFSZ
-  // A file-size limit then fails the write, which the run reports, instead of killing it
-  // with half a stage in coef.mem.
-  std::signal(SIGXFSZ, SIG_IGN);
-#endif
+  platform_setup();
   tINFO info{};
   try {
     if (conv("coef.txt", &info) == 0) {

@@ -6,21 +6,22 @@
 
 #include "memimage/itoh.h"
 #include "textio/numconv.h"
+#include "textio/platform.h"
 #include "textio/text_format.h"
 
 namespace {
 
-// The header text that opens a stage of the given structure.
+// The header text that opens a stage of the given structure, behind its leading line end.
 const char* stage_title(eFILTER_TYPE type) {
   switch (type) {
     case FILTER_MINIMUM_PHASE:
-      return "\n\t// Stage Minimum Phase;  FIR order: ";
+      return "\t// Stage Minimum Phase;  FIR order: ";
     case FILTER_HALF_BAND:
-      return "\n\t// Stage Half Band;  FIR order: ";
+      return "\t// Stage Half Band;  FIR order: ";
     case FILTER_LINEAR_PHASE:
       break;
   }
-  return "\n\t// Stage Linear Phase;  FIR order: ";
+  return "\t// Stage Linear Phase;  FIR order: ";
 }
 
 // Words of the stored coefficients, rounded up to a whole number of lines.
@@ -40,7 +41,7 @@ void put_word(std::ostream& fs, std::uint64_t word, const tDF_PARAM& param, std:
   if (pos == 0) fs << '\t';
   fs << itoh(word, param.out_len);
   if (pos == param.align - 1) {
-    fs << '\n' << std::flush;
+    fs << kLineEnd << std::flush;
     pos = 0;
   } else {
     fs << ' ';
@@ -80,11 +81,10 @@ void file_coef_write(std::ostream& fs, const tDF_PARAM& param, std::int64_t* coe
   }
   scale_stored(param.gain, coef, first, n);  // may refuse, before anything is written
 
-  fs << stage_title(type) << std::to_string(n - 1) << ";"
+  fs << kLineEnd << stage_title(type) << std::to_string(n - 1) << ";"
      << "  Coef num: " << std::to_string(info->coef_num) << ";"
      << "  Sector data num: " << std::to_string(sector_word_count(info->coef_num, param))
-     << ";  Gain: " << format_real(param.gain) << '\n'
-     << std::flush;
+     << ";  Gain: " << format_real(param.gain) << kLineEnd << std::flush;
 
   std::int32_t pos = 0;
   for (std::int32_t i = first; i < n; ++i) {

@@ -9,6 +9,7 @@
 #include "textio/file_open.h"
 #include "textio/lines.h"
 #include "textio/numconv.h"
+#include "textio/platform.h"
 #include "textio/text_format.h"
 
 tDF_PARAM tParam{};
@@ -33,12 +34,13 @@ constexpr key_spec kKeys[] = {
     {"Gain:", nullptr, "\tGain: ", ""},
 };
 
-// Lines written to a parameter file that had to be created.
-constexpr std::string_view kDefaultLines =
-    "Input Len (bits): 24\n"
-    "Output Len (bits): 12\n"
-    "HB central tap shift (bits): 12\n"
-    "Align (output words): 16\n";
+// Lines written to a parameter file that had to be created, each followed by a line end.
+constexpr std::string_view kDefaultLines[] = {
+    "Input Len (bits): 24",
+    "Output Len (bits): 12",
+    "HB central tap shift (bits): 12",
+    "Align (output words): 16",
+};
 
 // The failure of one line of the parameter file.
 [[noreturn]] void fail_line(std::int64_t line_no, std::string_view reason, std::string_view line) {
@@ -92,7 +94,8 @@ void df_param_read() {
                              ": cannot be opened for reading and writing");
   }
   if (created) {
-    file << kDefaultLines << std::flush;
+    for (const std::string_view line : kDefaultLines) file << line << kLineEnd;
+    file.flush();
     file.seekg(0);
     if (!file) {
       file.close();

@@ -5,17 +5,19 @@
 
 namespace {
 
-// The stream mode of an open type; false for a value outside the three types.
+// The stream mode of an open type; false for a value outside the three types. Every file is
+// opened as bytes, on every platform: the tool reads and writes line ends by its own rules, so
+// no platform's text mode translates them or skews a read position.
 bool open_mode(std::int32_t type, std::ios::openmode& mode) {
   switch (type) {
     case FILE_OPEN_READ:
-      mode = std::ios::in;
+      mode = std::ios::in | std::ios::binary;
       return true;
     case FILE_OPEN_WRITE:
-      mode = std::ios::out | std::ios::trunc;
+      mode = std::ios::out | std::ios::trunc | std::ios::binary;
       return true;
     case FILE_OPEN_RW:
-      mode = std::ios::in | std::ios::out;
+      mode = std::ios::in | std::ios::out | std::ios::binary;
       return true;
     default:
       return false;
@@ -29,7 +31,7 @@ bool create_missing(const std::string& name) {
   if (ec && ec != std::errc::no_such_file_or_directory) return false;  // cannot tell: leave it
   if (std::filesystem::exists(state)) return false;                    // never replace a file
   // Append mode creates a missing file and never truncates one that appeared meanwhile.
-  std::ofstream creator(name, std::ios::app);
+  std::ofstream creator(name, std::ios::app | std::ios::binary);
   return creator.is_open();
 }
 

@@ -12,7 +12,8 @@ enum eFILE_OPEN_TYPE : std::int32_t {
   FILE_OPEN_RW = 2,     // reading and writing through one stream; contents kept
 };
 
-// Opens `name` on `fs` (not yet open) in text mode, the position at the start of the file.
+// Opens `name` on `fs` (not yet open) as bytes, the position at the start of the file; line
+// ends are the callers' business (read_line, kLineEnd), the same on every platform.
 // A file that is missing is created empty and opened again: the result is then -1, else 0.
 // The call gives up after one creation and one further open; the caller tells success by
 // fs.is_open(). A file that exists is never emptied or replaced by the creation step.

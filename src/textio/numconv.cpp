@@ -1,6 +1,5 @@
 #include "textio/numconv.h"
 
-#include <cmath>
 #include <limits>
 #include <stdexcept>
 #include <string>
@@ -96,15 +95,22 @@ std::uint32_t dec_to_u32(std::string_view text) {
 }
 
 bool rounds_into_i64(double value) {
+  // Doubles next to 2^63 are whole numbers, so the nearest integer fits exactly when the
+  // value lies in [-2^63, 2^63); the comparison is false for not-a-number.
   constexpr double kTwo63 = 9223372036854775808.0;
-  if (!std::isfinite(value)) return false;
-  const double nearest = std::round(value);  // halves away from zero
-  return nearest < kTwo63 && nearest >= -kTwo63;
+  return value >= -kTwo63 && value < kTwo63;
 }
 
 std::int64_t round_to_i64(double value) {
+  constexpr double kTwo52 = 4503599627370496.0;  // from here on every double is whole
   if (!rounds_into_i64(value)) return std::numeric_limits<std::int64_t>::min();
-  return static_cast<std::int64_t>(std::round(value));
+  const auto whole = static_cast<std::int64_t>(value);  // truncates toward zero, exactly
+  if (value >= kTwo52 || value <= -kTwo52) return whole;
+  // Below 2^52 the fraction is exact, so a half is a half: no platform round() is involved.
+  const double fraction = value - static_cast<double>(whole);
+  if (fraction >= 0.5) return whole + 1;
+  if (fraction <= -0.5) return whole - 1;
+  return whole;
 }
 
 char* u32_to_hex(std::uint32_t value, char* out) {

@@ -1,13 +1,12 @@
 #include "textio/text_format.h"
 
-#include <locale>
-#include <sstream>
+#include <charconv>
 
 std::string format_real(double value) {
-  std::ostringstream out;
-  out.imbue(std::locale::classic());
-  out << value;
-  return out.str();
+  // to_chars is exact and the same on every platform, -nan included: no printf, no locale.
+  char text[32];
+  const auto end = std::to_chars(text, text + sizeof text, value, std::chars_format::general, 6);
+  return std::string(text, end.ptr);
 }
 
 std::string quote_text(std::string_view text) {
