@@ -103,7 +103,28 @@ TEST(HexToI64, RaisesTheFailureOfItsKind) {
        fails::invalid},  // a byte above ASCII is no white space
   };
   for (const auto& [text, kind] : cases) {
-    EXPECT_EQ(failure_of(hex_to_i64, text), kind) << '"' << text << '"';
+    EXPECT_EQ(failure_of([](const string& t) { return hex_to_i64(t); }, text), kind)
+        << '"' << text << '"';
+  }
+}
+
+TEST(HexToI64, EndIsJustBehindTheLastDigit) {
+  const std::pair<string, std::size_t> cases[] = {
+      {"1f", 2},
+      {"12; first tap", 2},
+      {"  -0x1F\r", 7},
+      {"00x1", 2},
+      {"1fg", 2},
+      {"Denominator:", 2},
+      {string("12\0"
+              "34",
+              5),
+       2},
+  };
+  for (const auto& [text, want] : cases) {
+    std::size_t end = 99;
+    hex_to_i64(text, &end);
+    EXPECT_EQ(end, want) << '"' << text << '"';
   }
 }
 

@@ -134,7 +134,8 @@ TEST_F(Unwritable, DirectoryWhereNothingCanBeCreated) {
   const run_result r = run_unprivileged(scratch);
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, "");
-  EXPECT_EQ(r.err, "error: df_param.txt: cannot be opened for reading and writing\n");
+  EXPECT_EQ(r.err,
+            "error: df_param.txt: cannot be opened for reading and writing: Permission denied\n");
   EXPECT_TRUE(dir_files(scratch.work).empty());
 }
 
@@ -143,7 +144,8 @@ TEST_F(Unwritable, ReadOnlyParameterFileIsKept) {
   fs::permissions(scratch.work / "df_param.txt", fs::perms::owner_read | fs::perms::others_read);
   const run_result r = run_unprivileged(scratch);
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err, "error: df_param.txt: cannot be opened for reading and writing\n");
+  EXPECT_EQ(r.err,
+            "error: df_param.txt: cannot be opened for reading and writing: Permission denied\n");
   EXPECT_EQ(read_file(scratch.work / "df_param.txt"), kParams);
 }
 
@@ -156,7 +158,9 @@ TEST_F(Unwritable, ReadOnlyMemoryImageIsKept) {
   fs::permissions(scratch.work / "coef.mem", fs::perms::owner_read | fs::perms::others_read);
   const run_result r = run_unprivileged(scratch);
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err, kBreak + "error: coef.mem: cannot be opened for reading and writing\n");
+  EXPECT_EQ(
+      r.err,
+      kBreak + "error: coef.mem: cannot be opened for reading and writing: Permission denied\n");
   EXPECT_EQ(read_file(scratch.work / "coef.mem"), kStage);
   EXPECT_EQ(r.out.find("FIR polyphase length"), std::string::npos);
 }
@@ -168,9 +172,41 @@ TEST_F(Unwritable, UnreadableCoefficientFileIsNeitherReadNorEmptied) {
   fs::permissions(scratch.work / "coef.txt", fs::perms::owner_write | fs::perms::others_write);
   const run_result r = run_unprivileged(scratch);
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err, "error: coef.txt: cannot be opened for reading\n");
+  EXPECT_EQ(r.err, "error: coef.txt: cannot be opened for reading: Permission denied\n");
   EXPECT_EQ(read_file(scratch.work / "coef.txt"), kCoef);
   EXPECT_FALSE(fs::exists(scratch.work / "coef.mem"));
+}
+
+TEST(Faults, ErrorsCarryTheSystemsReason) {
+  struct row {
+    const char* name;  // the file replaced by something that cannot serve as it
+    bool directory;    // a directory, else a symlink to nowhere
+    const char* error;
+  };
+  const row rows[] = {
+      {"df_param.txt", true,
+       "error: df_param.txt: cannot be opened for reading and writing: Is a directory\n"},
+      {"coef.txt", true, "error: coef.txt: the file cannot be read: Is a directory\n"},
+      {"coef.mem", true, "error: coef.mem: cannot be examined: Is a directory\n"},
+      {"coef.txt", false,
+       "error: coef.txt: cannot be opened for reading: No such file or directory\n"},
+      {"coef.mem", false,
+       "error: coef.mem: cannot be opened for reading and writing: No such file or directory\n"},
+  };
+  for (const row& r : rows) {
+    scratch_dir scratch;
+    write_file(scratch.work / "df_param.txt", kParams);
+    write_file(scratch.work / "coef.txt", kCoef);
+    fs::remove(scratch.work / r.name);
+    if (r.directory) {
+      fs::create_directory(scratch.work / r.name);
+    } else {
+      fs::create_symlink(scratch.work / "nowhere" / "file", scratch.work / r.name);
+    }
+    const run_result got = run_tool(scratch.work);
+    EXPECT_EQ(got.status, 1) << r.name;
+    EXPECT_EQ(got.err.substr(got.err.find("error: ")), r.error) << r.name;
+  }
 }
 
 TEST(Faults, FullDiskLeavesTheMemoryImageAsItWas) {
@@ -184,9 +220,10 @@ TEST(Faults, FullDiskLeavesTheMemoryImageAsItWas) {
     options.file_size_limit = static_cast<long long>(before.size()) + 100;
     const run_result r = run_tool(scratch.work, options);
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, kBreak +
-                         "error: coef.mem: writing the stage failed; the file is left as it was "
-                         "before the run\n");
+    EXPECT_EQ(r.err,
+              kBreak +
+                  "error: coef.mem: writing the stage failed: File too large; the file is left "
+                  "as it was before the run\n");
     EXPECT_EQ(r.out.find("FIR polyphase length"), std::string::npos);
     if (before.empty()) {
       EXPECT_FALSE(fs::exists(scratch.work / "coef.mem"));

@@ -2,6 +2,7 @@
 
 #include <iostream>
 #include <stdexcept>
+#include <string_view>
 
 #include "common/types.h"
 #include "textio/lines.h"
@@ -24,6 +25,23 @@ std::int64_t next_line_offset(std::istream& fs) {
   return static_cast<std::int64_t>(fs.tellg());
 }
 
+// True when `tail`, the text behind a number, holds anything but white space.
+bool has_other_text(std::string_view tail) {
+  for (const char c : tail) {
+    if (!numconv_detail::is_space(c)) return true;
+  }
+  return false;
+}
+
+// Counts a line whose text after the number was ignored, keeping the first.
+void note_ignored(tIGNORED_TEXT& ignored, std::int64_t line_no, const std::string& line,
+                  std::int64_t value) {
+  if (ignored.count++ > 0) return;
+  ignored.first_line = line_no;
+  ignored.first_text = line;
+  ignored.first_value = value;
+}
+
 }  // namespace
 
 std::int32_t file_str_find(std::istream& fs, const std::string& text, std::int64_t* header_line) {
@@ -41,14 +59,18 @@ std::int32_t file_str_find(std::istream& fs, const std::string& text, std::int64
 }
 
 std::int32_t file_coef_read(std::istream& fs, std::int64_t* coef, std::int32_t in_len,
-                            std::int64_t first_line) {
+                            std::int64_t first_line, tIGNORED_TEXT* ignored) {
+  tIGNORED_TEXT unused{};
+  tIGNORED_TEXT& tails = ignored != nullptr ? *ignored : unused;
+  tails = {};
   std::int32_t count = 0;
   std::string line;
   for (std::int64_t line_no = first_line; !fs.eof() && count < COEF_MAX; ++line_no) {
     if (!read_line(fs, line) && read_failed(fs)) break;  // the caller reports the read error
     std::int64_t value = 0;
+    std::size_t end = 0;
     try {
-      value = hex_to_i64(line);
+      value = hex_to_i64(line, &end);
     } catch (const std::invalid_argument&) {
       std::cerr << " - Invalid argument in pos: " << next_line_offset(fs) << "; Reading break."
                 << std::endl;
@@ -59,6 +81,9 @@ std::int32_t file_coef_read(std::istream& fs, std::int64_t* coef, std::int32_t i
           ": the coefficient is beyond the signed 64-bit range: " + quote_text(line));
     }
     coef[count] = sign_extend(value, in_len);
+    if (has_other_text(std::string_view(line).substr(end))) {
+      note_ignored(tails, line_no, line, coef[count]);
+    }
     if (count == 0 && coef[count] == 0) {
       std::cout << " - !!! Zero coefficient cut in head" << std::endl;
       continue;

@@ -1,5 +1,6 @@
 #include "driver/conv.h"
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -10,6 +11,8 @@
 
 #include "coef/coef_read.h"
 #include "coef/coef_type.h"
+#include "common/report.h"
+#include "driver/warnings.h"
 #include "memimage/coef_write.h"
 #include "params/params.h"
 #include "textio/file_open.h"
@@ -19,11 +22,6 @@ namespace {
 
 constexpr const char* kHeaderText = "Numerator:";
 constexpr const char* kMemName = "coef.mem";
-
-// A failure that ends the run, its message led by the file concerned.
-[[noreturn]] void fail(const std::string& file, const std::string& reason) {
-  throw std::runtime_error(file + ": " + reason);
-}
 
 // Size of coef.mem before the run; false when the file does not exist.
 bool mem_size_before(std::uintmax_t& size) {
@@ -60,24 +58,28 @@ void mem_append(std::int64_t* coef, std::int32_t n, eFILTER_TYPE type, tINFO* in
   std::uintmax_t size = 0;
   const bool existed = mem_size_before(size);
   std::fstream mem;
-  file_open(mem, kMemName, FILE_OPEN_RW);
+  int error = 0;
+  file_open(mem, kMemName, FILE_OPEN_RW, &error);
   if (!mem.is_open()) {
     remove_if_created(existed);
-    fail(kMemName, "cannot be opened for reading and writing");
+    fail(kMemName, with_reason("cannot be opened for reading and writing", error));
   }
+  errno = 0;
   try {
     file_coef_write(mem, tParam, coef, n, type, info);
   } catch (const std::out_of_range& e) {
     mem.close();
     remove_if_created(existed);
-    throw std::runtime_error(std::string(kParamFileName) + ": " + e.what() +
-                             "; nothing was written to " + kMemName);
+    fail(kParamFileName, std::string(e.what()) + "; nothing was written to " + kMemName);
   }
   mem.flush();
   bool written = !mem.fail();
+  error = errno;  // the reason of the first write that failed; later ones are not tried
   mem.close();
   written = written && !mem.fail();
-  if (!written) fail(kMemName, "writing the stage failed" + mem_restore(existed, size));
+  if (!written) {
+    fail(kMemName, with_reason("writing the stage failed", error) + mem_restore(existed, size));
+  }
 }
 
 // Steps of a run that found the header line on `header_line` of the coefficient file.
@@ -93,17 +95,22 @@ void convert_section(std::fstream& coef_file, const std::string& coef_name,
     fail(coef_name, "no memory for the coefficient buffer");
   }
   std::int32_t count = 0;
+  tIGNORED_TEXT ignored{};
+  errno = 0;
   try {
-    count = file_coef_read(coef_file, coef.data(), tParam.in_len, header_line + 1);
+    count = file_coef_read(coef_file, coef.data(), tParam.in_len, header_line + 1, &ignored);
   } catch (const std::out_of_range& e) {
     fail(coef_name, e.what());
   }
-  if (read_failed(coef_file)) fail(coef_name, "the file cannot be read");
+  if (read_failed(coef_file)) fail(coef_name, with_reason("the file cannot be read", errno));
   if (count == 0) {
     fail(coef_name, "no coefficient follows the header on line " + std::to_string(header_line));
   }
   const eFILTER_TYPE type = coef_type_check(coef.data(), count, tParam.in_len);
+  const std::vector<std::int64_t> read(coef.begin(), coef.begin() + count);
   mem_append(coef.data(), count, type, info);
+  warn_ignored_text(coef_name, ignored);
+  warn_stage_losses(tParam, coef_name, read.data(), coef.data(), count, info->coef_num);
 }
 
 }  // namespace
@@ -116,13 +123,15 @@ std::int32_t conv(std::string coef_name, tINFO* info) {
   df_param_read();
   pause_for_key();
   std::fstream coef_file;
-  file_open(coef_file, coef_name, FILE_OPEN_READ);
-  if (!coef_file.is_open()) fail(coef_name, "cannot be opened for reading");
+  int error = 0;
+  file_open(coef_file, coef_name, FILE_OPEN_READ, &error);
+  if (!coef_file.is_open()) fail(coef_name, with_reason("cannot be opened for reading", error));
   std::int64_t header_line = 0;
+  errno = 0;
   if (file_str_find(coef_file, kHeaderText, &header_line) == 0) {
     convert_section(coef_file, coef_name, header_line, info);
   } else if (read_failed(coef_file)) {
-    fail(coef_name, "the file cannot be read");
+    fail(coef_name, with_reason("the file cannot be read", errno));
   }
   coef_file.close();
   return 0;

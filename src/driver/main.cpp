@@ -3,6 +3,7 @@
 #include <exception>
 #include <iostream>
 
+#include "common/report.h"
 #include "driver/conv.h"
 #include "textio/platform.h"
 
@@ -14,8 +15,7 @@ int main() {
       std::cout << "\n -- FIR polyphase length: " << info.coef_num << std::endl;
     }
   } catch (const std::exception& e) {
-    std::cout.flush();
-    std::cerr << "error: " << e.what() << std::endl;
+    print_error(e.what());
     pause_for_key();
     return 1;
   }

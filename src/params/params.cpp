@@ -1,11 +1,13 @@
 #include "params/params.h"
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <stdexcept>
 #include <string_view>
 
+#include "common/report.h"
 #include "textio/file_open.h"
 #include "textio/lines.h"
 #include "textio/numconv.h"
@@ -44,8 +46,8 @@ constexpr std::string_view kDefaultLines[] = {
 
 // The failure of one line of the parameter file.
 [[noreturn]] void fail_line(std::int64_t line_no, std::string_view reason, std::string_view line) {
-  throw std::runtime_error(std::string(kParamFileName) + ": line " + std::to_string(line_no) +
-                           ": " + std::string(reason) + ": " + quote_text(line));
+  fail(kParamFileName,
+       "line " + std::to_string(line_no) + ": " + std::string(reason) + ": " + quote_text(line));
 }
 
 // Stores the value of one keyed line and echoes it; the value starts one character after the key.
@@ -74,6 +76,7 @@ void take_value(const key_spec& spec, std::string_view line, std::int64_t line_n
 
 void df_param_parse(std::istream& in, tDF_PARAM& param, std::ostream& echo) {
   std::string line;
+  errno = 0;
   for (std::int64_t line_no = 1; read_line(in, line); ++line_no) {
     for (const key_spec& spec : kKeys) {
       if (line.find(spec.key) == std::string::npos) continue;
@@ -81,27 +84,26 @@ void df_param_parse(std::istream& in, tDF_PARAM& param, std::ostream& echo) {
       break;
     }
   }
-  if (read_failed(in)) {
-    throw std::runtime_error(std::string(kParamFileName) + ": the file cannot be read");
-  }
+  if (read_failed(in)) fail(kParamFileName, with_reason("the file cannot be read", errno));
 }
 
 void df_param_read() {
   std::fstream file;
-  const bool created = file_open(file, kParamFileName, FILE_OPEN_RW) != 0;
-  if (!file.is_open()) {
-    throw std::runtime_error(std::string(kParamFileName) +
-                             ": cannot be opened for reading and writing");
-  }
+  int error = 0;
+  const bool created = file_open(file, kParamFileName, FILE_OPEN_RW, &error) != 0;
+  if (!file.is_open())
+    fail(kParamFileName, with_reason("cannot be opened for reading and writing", error));
   if (created) {
+    errno = 0;
     for (const std::string_view line : kDefaultLines) file << line << kLineEnd;
     file.flush();
     file.seekg(0);
     if (!file) {
+      error = errno;
       file.close();
       std::error_code ec;
       std::filesystem::remove(kParamFileName, ec);  // let the next run create it again
-      throw std::runtime_error(std::string(kParamFileName) + ": cannot write the default lines");
+      fail(kParamFileName, with_reason("cannot write the default lines", error));
     }
   }
   df_param_parse(file, tParam, std::cout);

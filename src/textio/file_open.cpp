@@ -1,5 +1,6 @@
 #include "textio/file_open.h"
 
+#include <cerrno>
 #include <filesystem>
 #include <system_error>
 
@@ -24,32 +25,39 @@ bool open_mode(std::int32_t type, std::ios::openmode& mode) {
   }
 }
 
-// Creates `name` empty when no file of that name exists; true when it was created.
-bool create_missing(const std::string& name) {
+// Creates `name` empty when no file of that name exists; true when it was created. When it
+// was not, `error` keeps the reason of the failed open, or takes the creation's own.
+bool create_missing(const std::string& name, int& error) {
   std::error_code ec;
   const auto state = std::filesystem::symlink_status(name, ec);
   if (ec && ec != std::errc::no_such_file_or_directory) return false;  // cannot tell: leave it
   if (std::filesystem::exists(state)) return false;                    // never replace a file
   // Append mode creates a missing file and never truncates one that appeared meanwhile.
+  errno = 0;
   std::ofstream creator(name, std::ios::app | std::ios::binary);
+  if (!creator.is_open()) error = errno;
   return creator.is_open();
 }
 
 }  // namespace
 
-std::int32_t file_open(std::fstream& fs, const std::string& name, std::int32_t type) {
-  std::ios::openmode mode{};
-  if (!open_mode(type, mode)) return 0;
+std::int32_t file_open(std::fstream& fs, const std::string& name, std::int32_t type, int* error) {
+  int last_error = EINVAL;  // an open type outside the three
   std::int32_t result = 0;
-  for (int attempt = 0; attempt < 2; ++attempt) {
+  std::ios::openmode mode{};
+  for (int attempt = 0; attempt < 2 && open_mode(type, mode); ++attempt) {
+    errno = 0;
     fs.open(name, mode);
     if (fs.is_open()) {
       fs.clear();  // drop the flags an unsuccessful attempt left behind
-      return result;
+      last_error = 0;
+      break;
     }
+    last_error = errno;
     fs.clear();
-    if (attempt > 0 || !create_missing(name)) break;
+    if (attempt > 0 || !create_missing(name, last_error)) break;
     result = -1;
   }
+  if (error != nullptr) *error = last_error;
   return result;
 }

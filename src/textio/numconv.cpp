@@ -65,7 +65,7 @@ std::uint64_t read_digits(std::string_view s, std::size_t& i, int base, std::uin
 
 }  // namespace
 
-std::int64_t hex_to_i64(std::string_view text) {
+std::int64_t hex_to_i64(std::string_view text, std::size_t* end) {
   const std::string_view s = until_nul(text);
   bool negative = false;
   std::size_t i = skip_space_and_sign(s, negative);
@@ -76,6 +76,7 @@ std::int64_t hex_to_i64(std::string_view text) {
   bool too_big = false;
   const std::uint64_t magnitude = read_digits(s, i, 16, limit, too_big);
   if (too_big) fail_range("hexadecimal number", text);
+  if (end != nullptr) *end = i;
   // Negating in unsigned arithmetic keeps INT64_MIN free of overflow.
   return static_cast<std::int64_t>(negative ? 0 - magnitude : magnitude);
 }

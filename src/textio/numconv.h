@@ -4,12 +4,14 @@
 // std::out_of_range; both carry a message that names the text.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
 // The signed hexadecimal integer at the start of `text`: white space, one sign, an optional
-// 0x or 0X, then hexadecimal digits; what follows them is ignored.
-std::int64_t hex_to_i64(std::string_view text);
+// 0x or 0X, then hexadecimal digits; what follows them is ignored. `end`, when given, receives
+// the index in `text` just behind the last digit.
+std::int64_t hex_to_i64(std::string_view text, std::size_t* end = nullptr);
 
 // The unsigned decimal integer at the start of `text`, 32 bits on every platform: white space,
 // one sign, decimal digits. Digits above 4294967295 are out of range; a minus sign negates
