@@ -21,7 +21,7 @@ using namespace std::chrono_literals;
 
 // A run of the tool whose standard input the test feeds by hand.
 struct live_run {
-  explicit live_run(const fs::path& dir) {
+  explicit live_run(const fs::path& dir, const char* arg = nullptr) {
     int fds[2];
     if (pipe(fds) != 0) throw std::runtime_error("pipe");
     out_path = dir.parent_path() / "stdout";
@@ -34,7 +34,7 @@ struct live_run {
       dup2(out, 1);
       const int err = open("/dev/null", O_WRONLY);
       dup2(err, 2);
-      execl(TAPMEM_BIN, TAPMEM_BIN, static_cast<char*>(nullptr));
+      execl(TAPMEM_BIN, TAPMEM_BIN, arg, static_cast<char*>(nullptr));
       _exit(127);
     }
     close(fds[0]);
@@ -100,6 +100,16 @@ TEST(Pauses, AKeyAndItsLineEndSatisfyBothPauses) {
   run.type("\n\n");  // the input stays open: only two characters are there to take
   ASSERT_TRUE(run.ends(5000ms));
   EXPECT_EQ(run.status, 0);
+}
+
+TEST(Pauses, HelpAndVersionDoNotWait) {
+  for (const char* option : {"--help", "--version"}) {
+    scratch_dir scratch;
+    live_run run(scratch.work, option);  // standard input stays open and empty
+    ASSERT_TRUE(run.ends(5000ms)) << option << " waited";
+    EXPECT_EQ(run.status, 0) << option;
+    EXPECT_TRUE(dir_files(scratch.work).empty()) << option;
+  }
 }
 
 TEST(Pauses, AFailureRunPausesOnce) {

@@ -5,6 +5,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tapmem_test {
 
@@ -12,6 +13,7 @@ namespace fs = std::filesystem;
 
 struct run_options {
   std::string input;               // standard input, then its end
+  std::vector<std::string> args;   // command-line arguments after the program name
   bool unprivileged = false;       // POSIX only: run as nobody (setpriv when the tests are root)
   long long file_size_limit = -1;  // POSIX only: RLIMIT_FSIZE in bytes, -1 for none
 };

@@ -41,6 +41,7 @@ run_result run_tool(const fs::path& dir, const run_options& options) {
   } else {
     args = {bin.string()};
   }
+  args.insert(args.end(), options.args.begin(), options.args.end());
   // Console output goes through pipes: a file-size limit on the run must not cut it.
   int out_pipe[2], err_pipe[2];
   if (pipe(out_pipe) != 0 || pipe(err_pipe) != 0) throw std::runtime_error("pipe failed");

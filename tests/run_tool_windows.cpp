@@ -40,6 +40,7 @@ run_result run_tool(const fs::path& dir, const run_options& options) {
   startup.hStdOutput = std_handle(base / "stdout", true);
   startup.hStdError = std_handle(base / "stderr", true);
   std::wstring command = L"\"" + fs::path(TAPMEM_BIN).wstring() + L"\"";
+  for (const std::string& arg : options.args) command += L" \"" + fs::path(arg).wstring() + L"\"";
   PROCESS_INFORMATION process{};
   const BOOL started = CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr,
                                       dir.c_str(), &startup, &process);

@@ -1,13 +1,16 @@
 // tapmem: appends the memory image of the FIR filter in coef.txt to coef.mem, as df_param.txt
-// says. No arguments; the three files are in the working directory.
+// says. The three files are in the working directory; --help and --version answer and end,
+// any other argument is ignored.
 #include <exception>
 #include <iostream>
 
 #include "common/report.h"
 #include "driver/conv.h"
+#include "driver/usage.h"
 #include "textio/platform.h"
 
-int main() {
+int main(int argc, char** argv) {
+  if (answer_option(argc, argv, std::cout)) return 0;
   platform_setup();
   tINFO info{};
   try {
