@@ -122,7 +122,8 @@ TEST(Pauses, AFailureRunPausesOnce) {
   EXPECT_EQ(run.status, 1);
 }
 
-// Runs the tool as a user that permissions stop (nobody, when the tests run as root).
+// Runs the tool as a user that permissions stop: the test's own user, or nobody when the tests
+// run as root. The permissions below deny both, the owner and the others.
 run_result run_unprivileged(const scratch_dir& scratch) {
   run_options options;
   options.unprivileged = true;
@@ -138,9 +139,9 @@ class Unwritable : public ::testing::Test {
 };
 
 TEST_F(Unwritable, DirectoryWhereNothingCanBeCreated) {
-  fs::permissions(scratch.work, fs::perms::owner_all | fs::perms::group_read |
-                                    fs::perms::group_exec | fs::perms::others_read |
-                                    fs::perms::others_exec);
+  fs::permissions(scratch.work, fs::perms::owner_read | fs::perms::owner_exec |
+                                    fs::perms::group_read | fs::perms::group_exec |
+                                    fs::perms::others_read | fs::perms::others_exec);
   const run_result r = run_unprivileged(scratch);
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, "");
@@ -183,6 +184,7 @@ TEST_F(Unwritable, UnreadableCoefficientFileIsNeitherReadNorEmptied) {
   const run_result r = run_unprivileged(scratch);
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err, "error: coef.txt: cannot be opened for reading: Permission denied\n");
+  fs::permissions(scratch.work / "coef.txt", fs::perms::owner_read, fs::perm_options::add);
   EXPECT_EQ(read_file(scratch.work / "coef.txt"), kCoef);
   EXPECT_FALSE(fs::exists(scratch.work / "coef.mem"));
 }
