@@ -45,7 +45,7 @@ std::vector<std::int64_t> taps(int n, int bits, kind k) {
 // The two's complement hexadecimal text of `v` at `bits` bits, as a filter tool exports it.
 std::string hex(std::int64_t v, int bits) {
   static const char digits[] = "0123456789ABCDEF";
-  if (bits == 64 && v < 0) return "-" + hex(-v, 63);
+  if (bits == 64 && v < 0) return std::string(1, '-').append(hex(-v, 63));
   auto u = static_cast<std::uint64_t>(v);
   if (bits < 64) u &= (std::uint64_t{1} << bits) - 1;
   std::string text;

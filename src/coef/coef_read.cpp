@@ -42,6 +42,16 @@ void note_ignored(tIGNORED_TEXT& ignored, std::int64_t line_no, const std::strin
   ignored.first_value = value;
 }
 
+// Shows a stored coefficient as " - coef string [count]: value", built in `shown`.
+void show_coef(std::string& shown, std::int32_t count, std::int64_t value) {
+  shown = " - coef string [";
+  append_dec(shown, count);
+  shown += "]: ";
+  append_dec(shown, value);
+  shown += '\n';
+  put_line(std::cout, shown);
+}
+
 }  // namespace
 
 std::int32_t file_str_find(std::istream& fs, const std::string& text, std::int64_t* header_line) {
@@ -64,7 +74,7 @@ std::int32_t file_coef_read(std::istream& fs, std::int64_t* coef, std::int32_t i
   tIGNORED_TEXT& tails = ignored != nullptr ? *ignored : unused;
   tails = {};
   std::int32_t count = 0;
-  std::string line;
+  std::string line, shown;
   for (std::int64_t line_no = first_line; !fs.eof() && count < COEF_MAX; ++line_no) {
     if (!read_line(fs, line) && read_failed(fs)) break;  // the caller reports the read error
     std::int64_t value = 0;
@@ -85,15 +95,15 @@ std::int32_t file_coef_read(std::istream& fs, std::int64_t* coef, std::int32_t i
       note_ignored(tails, line_no, line, coef[count]);
     }
     if (count == 0 && coef[count] == 0) {
-      std::cout << " - !!! Zero coefficient cut in head" << std::endl;
+      put_line(std::cout, " - !!! Zero coefficient cut in head\n");
       continue;
     }
     ++count;
-    std::cout << " - coef string [" << count << "]: " << coef[count - 1] << std::endl;
+    show_coef(shown, count, coef[count - 1]);
   }
   while (count > 0 && coef[count - 1] == 0) {
     --count;
-    std::cout << " - !!! Zero coefficient cut in tail" << std::endl;
+    put_line(std::cout, " - !!! Zero coefficient cut in tail\n");
   }
   return count;
 }

@@ -36,15 +36,18 @@ std::string low32_hex(std::int64_t value) {
   return u32_to_hex(static_cast<std::uint32_t>(value), text);
 }
 
-// Writes one word and its separator: a line end (flushed) after the last word of a line.
-void put_word(std::ostream& fs, std::uint64_t word, const tDF_PARAM& param, std::int32_t& pos) {
-  if (pos == 0) fs << '\t';
-  fs << itoh(word, param.out_len);
+// Adds one word and its separator to `line`; after the last word of a line, writes the line
+// with its line end and flushes it.
+void put_word(std::ostream& fs, std::string& line, std::uint64_t word, const tDF_PARAM& param,
+              std::int32_t& pos) {
+  if (pos == 0) line = '\t';
+  line += itoh(word, param.out_len);
   if (pos == param.align - 1) {
-    fs << kLineEnd << std::flush;
+    line += kLineEnd;
+    put_line(fs, line);
     pos = 0;
   } else {
-    fs << ' ';
+    line += ' ';
     ++pos;
   }
 }
@@ -81,17 +84,23 @@ void file_coef_write(std::ostream& fs, const tDF_PARAM& param, std::int64_t* coe
   }
   scale_stored(param.gain, coef, first, n);  // may refuse, before anything is written
 
-  fs << kLineEnd << stage_title(type) << std::to_string(n - 1) << ";"
-     << "  Coef num: " << std::to_string(info->coef_num) << ";"
-     << "  Sector data num: " << std::to_string(sector_word_count(info->coef_num, param))
-     << ";  Gain: " << format_real(param.gain) << kLineEnd << std::flush;
+  std::string line(kLineEnd);
+  line += stage_title(type);
+  append_dec(line, n - 1);
+  line += ";  Coef num: ";
+  append_dec(line, info->coef_num);
+  line += ";  Sector data num: ";
+  append_dec(line, sector_word_count(info->coef_num, param));
+  line += ";  Gain: " + format_real(param.gain);
+  line += kLineEnd;
+  put_line(fs, line);
 
   std::int32_t pos = 0;
   for (std::int32_t i = first; i < n; ++i) {
     for (std::int32_t b = 0; b < param.in_len && param.in_len - b >= param.out_len;
          b += param.out_len) {
-      put_word(fs, static_cast<std::uint64_t>(coef[i] >> b), param, pos);
+      put_word(fs, line, static_cast<std::uint64_t>(coef[i] >> b), param, pos);
     }
   }
-  while (pos != 0) put_word(fs, 0, param, pos);
+  while (pos != 0) put_word(fs, line, 0, param, pos);
 }

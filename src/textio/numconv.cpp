@@ -49,16 +49,18 @@ std::size_t skip_space_and_sign(std::string_view s, bool& negative) {
 // The run of digits of `base` at `i`, as a 64-bit magnitude; `too_big` once it passes `limit`.
 std::uint64_t read_digits(std::string_view s, std::size_t& i, int base, std::uint64_t limit,
                           bool& too_big) {
+  const auto b = static_cast<std::uint64_t>(base);
+  const std::uint64_t cutoff = limit / b, cutlim = limit % b;  // divided once, not per digit
   std::uint64_t value = 0;
   too_big = false;
   for (; i < s.size() && digit_value(s[i]) < base; ++i) {
     const auto digit = static_cast<std::uint64_t>(digit_value(s[i]));
     // value * base + digit > limit, asked without overflowing
-    if (too_big || value > (limit - digit) / static_cast<std::uint64_t>(base)) {
+    if (too_big || value > cutoff || (value == cutoff && digit > cutlim)) {
       too_big = true;  // keep reading: the whole run is weighed
       continue;
     }
-    value = value * static_cast<std::uint64_t>(base) + digit;
+    value = value * b + digit;
   }
   return value;
 }

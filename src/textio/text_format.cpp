@@ -9,6 +9,16 @@ std::string format_real(double value) {
   return std::string(text, end.ptr);
 }
 
+void append_dec(std::string& line, std::int64_t value) {
+  char digits[24];
+  line.append(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
+}
+
+void put_line(std::ostream& out, std::string_view line) {
+  out.write(line.data(), static_cast<std::streamsize>(line.size()));
+  out.flush();
+}
+
 std::string quote_text(std::string_view text) {
   constexpr std::size_t kShown = 80;
   static constexpr char kHex[] = "0123456789abcdef";

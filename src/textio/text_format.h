@@ -1,6 +1,8 @@
 // Text forms shared by the console, the memory image and the error messages.
 #pragma once
 
+#include <cstdint>
+#include <ostream>
 #include <string>
 #include <string_view>
 
@@ -12,3 +14,10 @@ std::string format_real(double value);
 // `text` in double quotes for an error message: bytes that are not printable ASCII as \xNN,
 // and a long text cut behind its first 80 bytes with "...".
 std::string quote_text(std::string_view text);
+
+// Appends `value` in signed decimal to `line`, as a stream would write it.
+void append_dec(std::string& line, std::int64_t value);
+
+// Writes `line` to `out` with one call and flushes it: a whole line reaches the console or the
+// file at once, without formatting through the stream word by word.
+void put_line(std::ostream& out, std::string_view line);
