@@ -107,10 +107,10 @@ void convert_section(std::fstream& coef_file, const std::string& coef_name,
     fail(coef_name, "no coefficient follows the header on line " + std::to_string(header_line));
   }
   const eFILTER_TYPE type = coef_type_check(coef.data(), count, tParam.in_len);
-  const std::vector<std::int64_t> read(coef.begin(), coef.begin() + count);
+  const std::vector<std::int64_t> as_read(coef.begin(), coef.begin() + count);
   mem_append(coef.data(), count, type, info);
   warn_ignored_text(coef_name, ignored);
-  warn_stage_losses(tParam, coef_name, read.data(), coef.data(), count, info->coef_num);
+  warn_stage_losses(tParam, coef_name, as_read.data(), coef.data(), count, info->coef_num);
 }
 
 }  // namespace
