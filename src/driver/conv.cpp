@@ -86,7 +86,7 @@ void mem_append(std::int64_t* coef, std::int32_t n, eFILTER_TYPE type, tINFO* in
 void convert_section(std::fstream& coef_file, const std::string& coef_name,
                      std::int64_t header_line, tINFO* info) {
   if (const std::string error = param_range_error(tParam); !error.empty()) {
-    throw std::runtime_error(error);
+    fail(kParamFileName, error);
   }
   std::vector<std::int64_t> coef;
   try {

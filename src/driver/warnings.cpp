@@ -10,11 +10,14 @@ std::string count_of(std::int64_t count, const std::string& noun) {
   return std::to_string(count) + " " + noun + (count == 1 ? "" : "s");
 }
 
+// The largest value that `bits` bits hold as a signed two's complement number, 1 to 64 bits.
+std::int64_t signed_high(std::int32_t bits) {
+  return static_cast<std::int64_t>((std::uint64_t{1} << (bits - 1)) - 1);
+}
+
 // True when `value` fits in `bits` bits as a signed two's complement number.
 bool fits_signed(std::int64_t value, std::int32_t bits) {
-  if (bits >= 64) return true;
-  const std::int64_t high = (std::int64_t{1} << (bits - 1)) - 1;
-  return value >= -high - 1 && value <= high;
+  return value >= -signed_high(bits) - 1 && value <= signed_high(bits);
 }
 
 // Warns when stored coefficients, once scaled, do not fit in in_len bits. The cause is the
@@ -28,7 +31,7 @@ void warn_beyond_width(const tDF_PARAM& param, const std::string& coef_name,
     if (affected++ == 0) first_beyond = i;
   }
   if (affected == 0) return;
-  const std::int64_t high = (std::int64_t{1} << (param.in_len - 1)) - 1;
+  const std::int64_t high = signed_high(param.in_len);
   const std::string bits = std::to_string(param.in_len);
   warn(fits_signed(read[first_beyond], param.in_len) ? kParamFileName : coef_name,
        "coefficient " + std::to_string(first_beyond + 1) + " is " +

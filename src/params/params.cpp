@@ -122,9 +122,9 @@ std::string param_range_error(const tDF_PARAM& param) {
   };
   for (const range& r : ranges) {
     if (r.value < r.low || r.value > r.high) {
-      return std::string(kParamFileName) + ": " + std::string(r.name) + " is " +
-             std::to_string(r.value) + ", outside the accepted range " + std::to_string(r.low) +
-             " to " + std::to_string(r.high);
+      return std::string(r.name) + " is " + std::to_string(r.value) +
+             ", outside the accepted range " + std::to_string(r.low) + " to " +
+             std::to_string(r.high);
     }
   }
   return {};

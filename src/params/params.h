@@ -30,6 +30,7 @@ void df_param_read();
 // Reads parameter lines from `in` into `param`, echoing each one on `echo`.
 void df_param_parse(std::istream& in, tDF_PARAM& param, std::ostream& echo);
 
-// Empty when every parameter lies in the range the conversion handles; otherwise a message
-// naming the first parameter outside, its value and the accepted range.
+// Empty when every parameter lies in the range the conversion handles; otherwise the reason,
+// naming the first parameter outside, its value and the accepted range (the file is the
+// caller's to name).
 std::string param_range_error(const tDF_PARAM& param);

@@ -42,10 +42,14 @@ bool create_missing(const std::string& name, int& error) {
 }  // namespace
 
 std::int32_t file_open(std::fstream& fs, const std::string& name, std::int32_t type, int* error) {
-  int last_error = EINVAL;  // an open type outside the three
-  std::int32_t result = 0;
   std::ios::openmode mode{};
-  for (int attempt = 0; attempt < 2 && open_mode(type, mode); ++attempt) {
+  if (!open_mode(type, mode)) {
+    if (error != nullptr) *error = EINVAL;
+    return 0;
+  }
+  int last_error = 0;
+  std::int32_t result = 0;
+  for (int attempt = 0; attempt < 2; ++attempt) {
     errno = 0;
     fs.open(name, mode);
     if (fs.is_open()) {
