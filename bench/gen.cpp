@@ -4,12 +4,13 @@
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <string>
 #include <vector>
 
-namespace fs = std::filesystem;
+#include "test_files.h"
+
+using namespace tapmem_test;
 
 namespace {
 
@@ -42,20 +43,6 @@ std::vector<std::int64_t> taps(int n, int bits, kind k) {
   return out;
 }
 
-// The two's complement hexadecimal text of `v` at `bits` bits, as a filter tool exports it.
-std::string hex(std::int64_t v, int bits) {
-  static const char digits[] = "0123456789ABCDEF";
-  if (bits == 64 && v < 0) return std::string(1, '-').append(hex(-v, 63));
-  auto u = static_cast<std::uint64_t>(v);
-  if (bits < 64) u &= (std::uint64_t{1} << bits) - 1;
-  std::string text;
-  do {
-    text.insert(text.begin(), digits[u & 15]);
-    u >>= 4;
-  } while (u != 0);
-  return text;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -75,13 +62,8 @@ int main(int argc, char** argv) {
                                    std::to_string(in_len) + "-a" + std::to_string(align);
           const fs::path dir = root / name;
           fs::create_directories(dir);
-          std::ofstream(dir / "df_param.txt", std::ios::binary | std::ios::trunc)
-              << "Input Len (bits): " << in_len << "\nOutput Len (bits): " << out_len
-              << "\nHB central tap shift (bits): 1\nAlign (output words): " << align
-              << "\nGain: 1\n";
-          std::ofstream coef(dir / "coef.txt", std::ios::binary | std::ios::trunc);
-          coef << "% " << name << "\nNumerator:\n";
-          for (const std::int64_t v : taps(n, in_len, k)) coef << hex(v, in_len) << "\n";
+          write_file(dir / "df_param.txt", param_text(in_len, out_len, 1, align, "1"));
+          write_file(dir / "coef.txt", coef_text(taps(n, in_len, k), in_len));
         }
       }
     }

@@ -5,7 +5,7 @@
 #   scripts/install-deps.sh tool     CMake, make and a C++ compiler: build and run the tool
 #   scripts/install-deps.sh test     the above and GoogleTest: build and pass every test
 #   scripts/install-deps.sh windows  MinGW-w64, Wine and GoogleTest's sources: the Windows build
-#   scripts/install-deps.sh fuzz     clang and its runtime: the libFuzzer targets
+#   scripts/install-deps.sh fuzz     clang 14 and its runtime: the libFuzzer targets
 #   scripts/install-deps.sh ci       all of these, and what CI checks besides (Icarus Verilog)
 set -eu
 
@@ -15,9 +15,9 @@ for what in "$@"; do
     tool) packages="$packages cmake make g++" ;;
     test) packages="$packages cmake make g++ libgtest-dev" ;;
     windows) packages="$packages cmake make g++-mingw-w64-x86-64 wine wine64 googletest" ;;
-    fuzz) packages="$packages cmake make clang libclang-rt-14-dev" ;;
+    fuzz) packages="$packages cmake make clang-14 libclang-rt-14-dev" ;;
     ci) packages="$packages cmake make g++ libgtest-dev g++-mingw-w64-x86-64 wine wine64"
-        packages="$packages googletest clang libclang-rt-14-dev iverilog util-linux" ;;
+        packages="$packages googletest clang-14 libclang-rt-14-dev iverilog util-linux" ;;
     *) echo "install-deps: unknown set '$what' (tool, test, windows, fuzz, ci)" >&2; exit 2 ;;
   esac
 done

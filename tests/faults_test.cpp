@@ -6,6 +6,7 @@
 #include <string>
 
 #include "fault_inputs.h"
+#include "platform/platform.h"
 #include "run_tool.h"
 
 namespace {
@@ -13,19 +14,30 @@ namespace {
 using namespace tapmem_test;
 
 TEST(Faults, DirectoryWhereAFileShouldBe) {
-  for (const char* name : {"df_param.txt", "coef.txt", "coef.mem"}) {
+  struct row {
+    const char* name;   // the file that is a directory
+    const char* posix;  // the error line, with the reason each platform's C library gives
+    const char* windows;
+  };
+  const row rows[] = {
+      {"df_param.txt",
+       "error: df_param.txt: cannot be opened for reading and writing: Is a directory\n",
+       "error: df_param.txt: cannot be opened for reading and writing: Permission denied\n"},
+      {"coef.txt", "error: coef.txt: the file cannot be read: Is a directory\n",
+       "error: coef.txt: cannot be opened for reading: Permission denied\n"},
+      {"coef.mem", "error: coef.mem: cannot be examined: Is a directory\n",
+       "error: coef.mem: cannot be examined: Is a directory\n"},
+  };
+  for (const row& r : rows) {
     scratch_dir scratch;
-    if (std::string(name) != "df_param.txt") write_file(scratch.work / "df_param.txt", kParams);
-    if (std::string(name) != "coef.txt") write_file(scratch.work / "coef.txt", kCoef);
-    fs::create_directory(scratch.work / name);
-    const run_result r = run_tool(scratch.work);
-    EXPECT_EQ(r.status, 1) << name;
-    const std::size_t last = r.err.rfind("error: ");
-    EXPECT_EQ(r.err.substr(last, 9 + std::string(name).size()),
-              std::string("error: ") + name + ": ")
-        << r.err;
-    EXPECT_EQ(r.out.find("FIR polyphase length"), std::string::npos) << name;
-    EXPECT_TRUE(fs::is_directory(scratch.work / name));
+    const run_result got =
+        run_with_replaced(scratch, r.name, [](const fs::path& at) { fs::create_directory(at); });
+    EXPECT_EQ(got.status, 1) << r.name;
+    const std::size_t error = got.err.find("error: ");
+    ASSERT_NE(error, std::string::npos) << r.name;
+    EXPECT_EQ(got.err.substr(error), platform_lines(kOnWindows ? r.windows : r.posix)) << r.name;
+    EXPECT_EQ(got.out.find("FIR polyphase length"), std::string::npos) << r.name;
+    EXPECT_TRUE(fs::is_directory(scratch.work / r.name)) << r.name;
   }
 }
 

@@ -113,66 +113,132 @@ TEST(CoefWrite, WorkedExamples) {
   EXPECT_EQ(lin.out, "");
 }
 
-TEST(CoefWrite, StoredPartFollowsTheStructure) {
-  const tDF_PARAM p{16, 16, 0, 1, 1};
-  const auto min = write_stage({1, 2, 3, 4, 5}, FILTER_MINIMUM_PHASE, p);
-  EXPECT_EQ(min.file, platform_lines(header("Minimum Phase", 4, 5, 5, "1") +
-                                     "\t0001\n\t0002\n\t0003\n\t0004\n\t0005\n"));
-  const auto even = write_stage({1, 2, 2, 1}, FILTER_LINEAR_PHASE, p);
-  EXPECT_EQ(even.file, platform_lines(header("Linear Phase", 3, 2, 2, "1") + "\t0002\n\t0001\n"));
-  EXPECT_EQ(even.coef_num, 2);
-  const auto single = write_stage({9}, FILTER_LINEAR_PHASE, p);
-  EXPECT_EQ(single.file, platform_lines(header("Linear Phase", 0, 1, 1, "1") + "\t0009\n"));
-}
-
-TEST(CoefWrite, LineLayout) {
-  // Exactly full last line: no zero word follows.
-  const auto full = write_stage({1, 2, 3, 4}, FILTER_MINIMUM_PHASE, {8, 8, 0, 2, 1});
-  EXPECT_EQ(full.file,
-            platform_lines(header("Minimum Phase", 3, 4, 4, "1") + "\t01 02\n\t03 04\n"));
-  // A coefficient's words run on to the next line.
-  const auto run_on = write_stage({0x123456, 0x789abc}, FILTER_MINIMUM_PHASE, {24, 8, 0, 4, 1});
-  EXPECT_EQ(run_on.file, platform_lines(header("Minimum Phase", 1, 2, 8, "1") +
-                                        "\t56 34 12 bc\n\t9a 78 00 00\n"));
-}
-
-TEST(CoefWrite, WidthsThatDoNotDivide) {
-  // in_len below out_len: no word at all, yet a sector count raised to the alignment.
-  const auto none = write_stage({1, 2, 3}, FILTER_MINIMUM_PHASE, {8, 12, 0, 4, 1});
-  EXPECT_EQ(none.file, platform_lines(header("Minimum Phase", 2, 3, 4, "1")));
-  // 24 over 16: one word each, the top 8 bits dropped; 72 / 16 truncated to 4.
-  const auto part = write_stage({0x12abcd, -2, 7}, FILTER_MINIMUM_PHASE, {24, 16, 0, 1, 1});
-  EXPECT_EQ(part.file,
-            platform_lines(header("Minimum Phase", 2, 3, 4, "1") + "\tabcd\n\tfffe\n\t0007\n"));
-  // Odd widths: 10 over 3 gives three words of one digit (bits 0-2, 3-5, 6-8).
-  const auto odd = write_stage({0x2ff}, FILTER_MINIMUM_PHASE, {10, 3, 0, 3, 1});
-  EXPECT_EQ(odd.file, platform_lines(header("Minimum Phase", 0, 1, 3, "1") + "\t7 7 3\n"));
-}
-
-TEST(CoefWrite, ScalingRoundsHalvesAwayFromZero) {
-  const auto r = write_stage({291, -5, 3, 1}, FILTER_MINIMUM_PHASE, {16, 16, 0, 4, 0.5});
-  EXPECT_EQ(r.file,
-            platform_lines(header("Minimum Phase", 3, 4, 4, "0.5") + "\t0092 fffd 0002 0001\n"));
-  const auto zero = write_stage({291, -5}, FILTER_MINIMUM_PHASE, {16, 8, 0, 4, 0});
-  EXPECT_EQ(zero.file, platform_lines(header("Minimum Phase", 1, 2, 4, "0") + "\t00 00 00 00\n"));
-  const auto gain = write_stage({1000}, FILTER_MINIMUM_PHASE, {16, 16, 0, 1, 0.1234567});
-  EXPECT_EQ(gain.file, platform_lines(header("Minimum Phase", 0, 1, 1, "0.123457") + "\t007b\n"));
-}
-
-TEST(CoefWrite, HalfBandCentralTap) {
-  // The shift rounds toward minus infinity, then the gain applies.
-  const auto neg = write_stage({1, 0, -5, 0, 1}, FILTER_HALF_BAND, {8, 8, 1, 4, 1});
-  EXPECT_EQ(neg.out,
-            "\tHalf Band central tap value: fffffffb\n"
-            "\tHalf Band central tap corrected value: fffffffd\n");
-  EXPECT_EQ(neg.file, platform_lines(header("Half Band", 4, 3, 4, "1") + "\tfd 00 01 00\n"));
-  // A tap beyond 32 bits shows its low 32 bits only; the file keeps every bit.
-  const auto wide = write_stage({1, 0, 0x1234567890, 0, 1}, FILTER_HALF_BAND, {40, 40, 4, 1, 1});
-  EXPECT_EQ(wide.out,
-            "\tHalf Band central tap value: 34567890\n"
-            "\tHalf Band central tap corrected value: 23456789\n");
-  EXPECT_EQ(wide.file, platform_lines(header("Half Band", 4, 3, 3, "1") +
-                                      "\t0123456789\n\t0000000000\n\t0000000001\n"));
+TEST(CoefWrite, StagesAsTheStructureAndTheWidthsLayThemOut) {
+  struct row {
+    const char* what;
+    std::vector<std::int64_t> taps;
+    eFILTER_TYPE type;
+    tDF_PARAM param;
+    std::string file;  // the stage appended, with LF line ends
+    const char* console;
+    std::int32_t coef_num;
+  };
+  const tDF_PARAM p16{16, 16, 0, 1, 1};
+  const row rows[] = {
+      {"minimum phase stores every tap",
+       {1, 2, 3, 4, 5},
+       FILTER_MINIMUM_PHASE,
+       p16,
+       header("Minimum Phase", 4, 5, 5, "1") + "\t0001\n\t0002\n\t0003\n\t0004\n\t0005\n",
+       "",
+       5},
+      {"an even linear phase stores its last half",
+       {1, 2, 2, 1},
+       FILTER_LINEAR_PHASE,
+       p16,
+       header("Linear Phase", 3, 2, 2, "1") + "\t0002\n\t0001\n",
+       "",
+       2},
+      {"a single tap",
+       {9},
+       FILTER_LINEAR_PHASE,
+       p16,
+       header("Linear Phase", 0, 1, 1, "1") + "\t0009\n",
+       "",
+       1},
+      {"an exactly full last line takes no zero word",
+       {1, 2, 3, 4},
+       FILTER_MINIMUM_PHASE,
+       {8, 8, 0, 2, 1},
+       header("Minimum Phase", 3, 4, 4, "1") + "\t01 02\n\t03 04\n",
+       "",
+       4},
+      {"a tap's words run on to the next line",
+       {0x123456, 0x789abc},
+       FILTER_MINIMUM_PHASE,
+       {24, 8, 0, 4, 1},
+       header("Minimum Phase", 1, 2, 8, "1") + "\t56 34 12 bc\n\t9a 78 00 00\n",
+       "",
+       2},
+      {"in_len below out_len: no word, a sector count raised to the alignment",
+       {1, 2, 3},
+       FILTER_MINIMUM_PHASE,
+       {8, 12, 0, 4, 1},
+       header("Minimum Phase", 2, 3, 4, "1"),
+       "",
+       3},
+      {"24 over 16: the top 8 bits dropped, 72 / 16 truncated to 4",
+       {0x12abcd, -2, 7},
+       FILTER_MINIMUM_PHASE,
+       {24, 16, 0, 1, 1},
+       header("Minimum Phase", 2, 3, 4, "1") + "\tabcd\n\tfffe\n\t0007\n",
+       "",
+       3},
+      {"10 over 3: words of bits 0-2, 3-5, 6-8",
+       {0x2ff},
+       FILTER_MINIMUM_PHASE,
+       {10, 3, 0, 3, 1},
+       header("Minimum Phase", 0, 1, 3, "1") + "\t7 7 3\n",
+       "",
+       1},
+      {"halves round away from zero",
+       {291, -5, 3, 1},
+       FILTER_MINIMUM_PHASE,
+       {16, 16, 0, 4, 0.5},
+       header("Minimum Phase", 3, 4, 4, "0.5") + "\t0092 fffd 0002 0001\n",
+       "",
+       4},
+      {"a gain of 0 gives zero words",
+       {291, -5},
+       FILTER_MINIMUM_PHASE,
+       {16, 8, 0, 4, 0},
+       header("Minimum Phase", 1, 2, 4, "0") + "\t00 00 00 00\n",
+       "",
+       2},
+      {"the gain in six digits",
+       {1000},
+       FILTER_MINIMUM_PHASE,
+       {16, 16, 0, 1, 0.1234567},
+       header("Minimum Phase", 0, 1, 1, "0.123457") + "\t007b\n",
+       "",
+       1},
+      {"the central tap's shift rounds toward minus infinity",
+       {1, 0, -5, 0, 1},
+       FILTER_HALF_BAND,
+       {8, 8, 1, 4, 1},
+       header("Half Band", 4, 3, 4, "1") + "\tfd 00 01 00\n",
+       "\tHalf Band central tap value: fffffffb\n"
+       "\tHalf Band central tap corrected value: fffffffd\n",
+       3},
+      {"a central tap beyond 32 bits shows its low 32 bits",
+       {1, 0, 0x1234567890, 0, 1},
+       FILTER_HALF_BAND,
+       {40, 40, 4, 1, 1},
+       header("Half Band", 4, 3, 3, "1") + "\t0123456789\n\t0000000000\n\t0000000001\n",
+       "\tHalf Band central tap value: 34567890\n"
+       "\tHalf Band central tap corrected value: 23456789\n",
+       3},
+      {"64-bit words",
+       {-2, 5},
+       FILTER_MINIMUM_PHASE,
+       {64, 64, 0, 2, 1},
+       header("Minimum Phase", 1, 2, 2, "1") + "\tfffffffffffffffe 0000000000000005\n",
+       "",
+       2},
+      {"-2^63 itself still fits",
+       {INT64_MIN},
+       FILTER_MINIMUM_PHASE,
+       {64, 64, 0, 1, 1},
+       header("Minimum Phase", 0, 1, 1, "1") + "\t8000000000000000\n",
+       "",
+       1},
+  };
+  for (const row& r : rows) {
+    const auto got = write_stage(r.taps, r.type, r.param);
+    EXPECT_EQ(got.file, platform_lines(r.file)) << r.what;
+    EXPECT_EQ(got.out, r.console) << r.what;
+    EXPECT_EQ(got.coef_num, r.coef_num) << r.what;
+  }
 }
 
 TEST(CoefWrite, ScaledBeyondSixtyFourBitsIsRefusedBeforeWriting) {
@@ -189,16 +255,6 @@ TEST(CoefWrite, ScaledBeyondSixtyFourBitsIsRefusedBeforeWriting) {
         std::out_of_range);
     EXPECT_EQ(file.str(), "kept");
   }
-  // The product -2^63 itself still fits.
-  const auto edge = write_stage({INT64_MIN}, FILTER_MINIMUM_PHASE, {64, 64, 0, 1, 1});
-  EXPECT_EQ(edge.file,
-            platform_lines(header("Minimum Phase", 0, 1, 1, "1") + "\t8000000000000000\n"));
-}
-
-TEST(CoefWrite, SixtyFourBitWords) {
-  const auto r = write_stage({-2, 5}, FILTER_MINIMUM_PHASE, {64, 64, 0, 2, 1});
-  EXPECT_EQ(r.file, platform_lines(header("Minimum Phase", 1, 2, 2, "1") +
-                                   "\tfffffffffffffffe 0000000000000005\n"));
 }
 
 TEST(CoefWrite, UncheckedParametersWriteNothing) {

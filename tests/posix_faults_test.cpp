@@ -1,15 +1,9 @@
-// The real binary against pauses, other users' files and a full disk, which only POSIX
-// machinery can set up here (live pipes, setpriv, RLIMIT_FSIZE): every run ends as a completed
-// run or a failure run, and no earlier stage of coef.mem ever changes.
-#include <fcntl.h>
+// The real binary against other users' files, dangling links and a full disk, which only POSIX
+// machinery can set up here (setpriv, symlinks, RLIMIT_FSIZE): every run ends as a completed run
+// or a failure run, and no earlier stage of coef.mem ever changes.
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <chrono>
 #include <string>
-#include <thread>
 
 #include "fault_inputs.h"
 #include "run_tool.h"
@@ -17,110 +11,6 @@
 namespace {
 
 using namespace tapmem_test;
-using namespace std::chrono_literals;
-
-// A run of the tool whose standard input the test feeds by hand.
-struct live_run {
-  explicit live_run(const fs::path& dir, const char* arg = nullptr) {
-    int fds[2];
-    if (pipe(fds) != 0) throw std::runtime_error("pipe");
-    out_path = dir.parent_path() / "stdout";
-    pid = fork();
-    if (pid == 0) {
-      if (chdir(dir.c_str()) != 0) _exit(126);
-      dup2(fds[0], 0);
-      close(fds[1]);
-      const int out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
-      dup2(out, 1);
-      const int err = open("/dev/null", O_WRONLY);
-      dup2(err, 2);
-      execl(TAPMEM_BIN, TAPMEM_BIN, arg, static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    close(fds[0]);
-    input = fds[1];
-  }
-  ~live_run() {
-    if (input >= 0) close(input);
-    if (pid > 0 && !ended) {
-      kill(pid, SIGKILL);
-      waitpid(pid, nullptr, 0);
-    }
-  }
-  void type(const std::string& text) const {
-    ASSERT_EQ(write(input, text.data(), text.size()), static_cast<ssize_t>(text.size()));
-  }
-  // Waits (up to a generous bound) until standard output holds `text`.
-  bool shows(const std::string& text) const {
-    for (int i = 0; i < 500; ++i) {
-      if (read_file(out_path).find(text) != std::string::npos) return true;
-      std::this_thread::sleep_for(10ms);
-    }
-    return false;
-  }
-  // True when the process has ended within the bound; keeps its exit status.
-  bool ends(std::chrono::milliseconds bound) {
-    for (auto waited = 0ms; waited <= bound; waited += 10ms) {
-      int st = 0;
-      if (waitpid(pid, &st, WNOHANG) == pid) {
-        ended = true;
-        status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-        return true;
-      }
-      std::this_thread::sleep_for(10ms);
-    }
-    return false;
-  }
-  pid_t pid = -1;
-  int input = -1;
-  bool ended = false;
-  int status = -1;
-  fs::path out_path;
-};
-
-TEST(Pauses, EachPauseWaitsForOneCharacter) {
-  scratch_dir scratch;
-  write_file(scratch.work / "df_param.txt", kParams);
-  write_file(scratch.work / "coef.txt", kCoef);
-  live_run run(scratch.work);
-  ASSERT_TRUE(run.shows("\tGain: 1\n"));
-  EXPECT_FALSE(run.ends(300ms)) << "the first pause did not wait";
-  EXPECT_FALSE(fs::exists(scratch.work / "coef.mem"));  // nothing past the pause yet
-  run.type("x");
-  ASSERT_TRUE(run.shows(" -- FIR polyphase length: 3\n"));
-  EXPECT_FALSE(run.ends(300ms)) << "the second pause did not wait";
-  run.type("y");
-  ASSERT_TRUE(run.ends(5000ms));
-  EXPECT_EQ(run.status, 0);
-}
-
-TEST(Pauses, AKeyAndItsLineEndSatisfyBothPauses) {
-  scratch_dir scratch;
-  live_run run(scratch.work);
-  run.type("\n\n");  // the input stays open: only two characters are there to take
-  ASSERT_TRUE(run.ends(5000ms));
-  EXPECT_EQ(run.status, 0);
-}
-
-TEST(Pauses, HelpAndVersionDoNotWait) {
-  for (const char* option : {"--help", "--version"}) {
-    scratch_dir scratch;
-    live_run run(scratch.work, option);  // standard input stays open and empty
-    ASSERT_TRUE(run.ends(5000ms)) << option << " waited";
-    EXPECT_EQ(run.status, 0) << option;
-    EXPECT_TRUE(dir_files(scratch.work).empty()) << option;
-  }
-}
-
-TEST(Pauses, AFailureRunPausesOnce) {
-  scratch_dir scratch;
-  write_file(scratch.work / "df_param.txt", "Input Len (bits): x\n");
-  live_run run(scratch.work);
-  EXPECT_FALSE(run.ends(300ms)) << "the failure run did not pause";
-  run.type("k");
-  ASSERT_TRUE(run.ends(5000ms));
-  EXPECT_EQ(run.status, 1);
-}
 
 // Runs the tool as a user that permissions stop: the test's own user, or nobody when the tests
 // run as root. The permissions below deny both, the owner and the others.
@@ -189,33 +79,21 @@ TEST_F(Unwritable, UnreadableCoefficientFileIsNeitherReadNorEmptied) {
   EXPECT_FALSE(fs::exists(scratch.work / "coef.mem"));
 }
 
-TEST(Faults, ErrorsCarryTheSystemsReason) {
+TEST(Faults, DanglingLinkIsNotCreatedThrough) {
   struct row {
-    const char* name;  // the file replaced by something that cannot serve as it
-    bool directory;    // a directory, else a symlink to nowhere
+    const char* name;  // the file replaced by a symlink to nowhere
     const char* error;
   };
   const row rows[] = {
-      {"df_param.txt", true,
-       "error: df_param.txt: cannot be opened for reading and writing: Is a directory\n"},
-      {"coef.txt", true, "error: coef.txt: the file cannot be read: Is a directory\n"},
-      {"coef.mem", true, "error: coef.mem: cannot be examined: Is a directory\n"},
-      {"coef.txt", false,
-       "error: coef.txt: cannot be opened for reading: No such file or directory\n"},
-      {"coef.mem", false,
+      {"coef.txt", "error: coef.txt: cannot be opened for reading: No such file or directory\n"},
+      {"coef.mem",
        "error: coef.mem: cannot be opened for reading and writing: No such file or directory\n"},
   };
   for (const row& r : rows) {
     scratch_dir scratch;
-    write_file(scratch.work / "df_param.txt", kParams);
-    write_file(scratch.work / "coef.txt", kCoef);
-    fs::remove(scratch.work / r.name);
-    if (r.directory) {
-      fs::create_directory(scratch.work / r.name);
-    } else {
-      fs::create_symlink(scratch.work / "nowhere" / "file", scratch.work / r.name);
-    }
-    const run_result got = run_tool(scratch.work);
+    const run_result got = run_with_replaced(scratch, r.name, [&](const fs::path& at) {
+      fs::create_symlink(scratch.work / "nowhere" / "file", at);
+    });
     EXPECT_EQ(got.status, 1) << r.name;
     EXPECT_EQ(got.err.substr(got.err.find("error: ")), r.error) << r.name;
   }

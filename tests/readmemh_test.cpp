@@ -27,21 +27,6 @@ struct widths {
   int in_len, out_len, hb_shift, align;
 };
 
-// The coefficient file of `taps` at width in_len, two's complement.
-std::string coef_file(const std::vector<std::int64_t>& taps, int in_len) {
-  std::ostringstream out;
-  out << "% taps\nNumerator:\n";
-  for (const std::int64_t t : taps) {
-    if (in_len == 64 && t < 0) {  // 64-bit patterns above the signed range take a minus sign
-      out << "-" << std::hex << (0 - static_cast<std::uint64_t>(t)) << "\n";
-      continue;
-    }
-    const std::uint64_t mask = in_len == 64 ? ~0ull : (1ull << in_len) - 1;
-    out << std::hex << (static_cast<std::uint64_t>(t) & mask) << "\n";
-  }
-  return out.str();
-}
-
 // The words a stage of `f` must hold, zero words included (gain 1).
 std::vector<std::uint64_t> expected_words(const filter& f, const widths& w) {
   const auto n = static_cast<int>(f.taps.size());
@@ -88,10 +73,7 @@ void expect_loaded(const fs::path& dir, int bits, const std::vector<std::uint64_
 }
 
 std::string params(const widths& w) {
-  return "Input Len (bits): " + std::to_string(w.in_len) +
-         "\nOutput Len (bits): " + std::to_string(w.out_len) +
-         "\nHB central tap shift (bits): " + std::to_string(w.hb_shift) +
-         "\nAlign (output words): " + std::to_string(w.align) + "\nGain: 1\n";
+  return param_text(w.in_len, w.out_len, w.hb_shift, w.align, "1");
 }
 
 class Readmemh : public ::testing::Test {
@@ -118,7 +100,7 @@ TEST_F(Readmemh, EveryStructureAndSeveralWidths) {
   for (const row& r : rows) {
     scratch_dir scratch;
     write_file(scratch.work / "df_param.txt", params(r.w));
-    write_file(scratch.work / "coef.txt", coef_file(r.f.taps, r.w.in_len));
+    write_file(scratch.work / "coef.txt", coef_text(r.f.taps, r.w.in_len));
     SCOPED_TRACE("out_len " + std::to_string(r.w.out_len));
     ASSERT_EQ(run_tool(scratch.work).status, 0);
     expect_loaded(scratch.work, r.w.out_len, expected_words(r.f, r.w));
@@ -131,9 +113,9 @@ TEST_F(Readmemh, TwoStagesInOneFile) {
   const filter second{{1, 2, 3, 4, 5, 6}, 2};
   scratch_dir scratch;
   write_file(scratch.work / "df_param.txt", params(w));
-  write_file(scratch.work / "coef.txt", coef_file(first.taps, w.in_len));
+  write_file(scratch.work / "coef.txt", coef_text(first.taps, w.in_len));
   ASSERT_EQ(run_tool(scratch.work).status, 0);
-  write_file(scratch.work / "coef.txt", coef_file(second.taps, w.in_len));
+  write_file(scratch.work / "coef.txt", coef_text(second.taps, w.in_len));
   ASSERT_EQ(run_tool(scratch.work).status, 0);
   std::vector<std::uint64_t> want = expected_words(first, w);
   for (const auto word : expected_words(second, w)) want.push_back(word);

@@ -82,6 +82,8 @@ std::int32_t file_coef_read(std::istream& fs, std::int64_t* coef, std::int32_t i
     try {
       value = hex_to_i64(line, &end);
     } catch (const std::invalid_argument&) {
+      // Every list ends here, the usual one at the empty read after its last line end (pos -1);
+      // the line is the tool's own output, on standard error, kept byte for byte on purpose.
       std::cerr << " - Invalid argument in pos: " << next_line_offset(fs) << "; Reading break."
                 << std::endl;
       break;

@@ -2,20 +2,17 @@
 
 #include <iostream>
 
-namespace {
-
-// The decision; looks at slots 0, 1, n - 2 and n - 1 only.
-eFILTER_TYPE classify(const std::int64_t* coef, std::int32_t n) {
+eFILTER_TYPE coef_type_of(const std::int64_t* coef, std::int32_t n) {
   if (n < 2) return FILTER_LINEAR_PHASE;
   if (coef[0] != coef[n - 1]) return FILTER_MINIMUM_PHASE;
   if (coef[1] == 0 && coef[n - 2] == 0) return FILTER_HALF_BAND;
   return FILTER_LINEAR_PHASE;
 }
 
-}  // namespace
-
 eFILTER_TYPE coef_type_check(const std::int64_t* coef, std::int32_t n, std::int32_t /*in_len*/) {
-  const eFILTER_TYPE type = classify(coef, n);
+  const eFILTER_TYPE type = coef_type_of(coef, n);
+  // "Filer", the two blanks of "Minimum  Phase" and the empty line after the name are the
+  // tool's console output as users' scripts know it: kept byte for byte on purpose.
   std::cout << "\n\tFiler type: ";
   switch (type) {
     case FILTER_MINIMUM_PHASE:

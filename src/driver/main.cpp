@@ -7,7 +7,7 @@
 #include "common/report.h"
 #include "driver/conv.h"
 #include "driver/usage.h"
-#include "textio/platform.h"
+#include "platform/platform.h"
 
 int main(int argc, char** argv) {
   if (answer_option(argc, argv, std::cout)) return 0;

@@ -5,13 +5,15 @@
 #include <string>
 
 #include "memimage/itoh.h"
+#include "platform/platform.h"
 #include "textio/numconv.h"
-#include "textio/platform.h"
 #include "textio/text_format.h"
 
 namespace {
 
-// The header text that opens a stage of the given structure, behind its leading line end.
+// The header text that opens a stage of the given structure, behind its leading line end. The
+// two blanks before each field, and "Minimum Phase" with one blank where the console shows two,
+// are what stored files and the scripts reading them hold: kept byte for byte on purpose.
 const char* stage_title(eFILTER_TYPE type) {
   switch (type) {
     case FILTER_MINIMUM_PHASE:

@@ -8,10 +8,10 @@
 #include <string_view>
 
 #include "common/report.h"
+#include "platform/platform.h"
 #include "textio/file_open.h"
 #include "textio/lines.h"
 #include "textio/numconv.h"
-#include "textio/platform.h"
 #include "textio/text_format.h"
 
 tDF_PARAM tParam{};

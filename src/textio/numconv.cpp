@@ -116,11 +116,20 @@ std::int64_t round_to_i64(double value) {
   return whole;
 }
 
-char* u32_to_hex(std::uint32_t value, char* out) {
+void put_hex_digits(std::uint64_t value, int count, char* out) {
   static constexpr char kDigits[] = "0123456789abcdef";
-  int count = 1;  // digits needed; 0 still takes one
-  while (count < 8 && (value >> (4 * count)) != 0) ++count;
   for (int k = 0; k < count; ++k) out[k] = kDigits[(value >> (4 * (count - 1 - k))) & 15u];
+}
+
+int hex_digits_needed(std::uint64_t value) {
+  int count = 1;  // 0 still takes one
+  while (count < 16 && (value >> (4 * count)) != 0) ++count;
+  return count;
+}
+
+char* u32_to_hex(std::uint32_t value, char* out) {
+  const int count = hex_digits_needed(value);
+  put_hex_digits(value, count, out);
   out[count] = '\0';
   return out;
 }

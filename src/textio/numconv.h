@@ -30,6 +30,14 @@ std::int64_t round_to_i64(double value);
 // True when round_to_i64 gives the nearest integer of `value`, not its out-of-range INT64_MIN.
 bool rounds_into_i64(double value);
 
+// Writes the low 4 × `count` bits of `value` to `out` as `count` lowercase hexadecimal digits,
+// most significant first, with leading zeros; no terminator. Every hex digit the tool writes
+// comes from here.
+void put_hex_digits(std::uint64_t value, int count, char* out);
+
+// How many hexadecimal digits `value` takes without leading zeros: 1 to 16.
+int hex_digits_needed(std::uint64_t value);
+
 // Writes the lowercase hexadecimal digits of `value`, without leading zeros, and a NUL to
 // `out`, which needs room for 9 characters. Returns `out`.
 char* u32_to_hex(std::uint32_t value, char* out);

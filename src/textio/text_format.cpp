@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include "textio/numconv.h"
+
 std::string format_real(double value) {
   // to_chars is exact and the same on every platform, -nan included: no printf, no locale.
   char text[32];
@@ -21,7 +23,6 @@ void put_line(std::ostream& out, std::string_view line) {
 
 std::string quote_text(std::string_view text) {
   constexpr std::size_t kShown = 80;
-  static constexpr char kHex[] = "0123456789abcdef";
   std::string out = "\"";
   for (std::size_t i = 0; i < text.size() && i < kShown; ++i) {
     const auto c = static_cast<unsigned char>(text[i]);
@@ -31,9 +32,9 @@ std::string quote_text(std::string_view text) {
     } else if (c >= 0x20 && c < 0x7f) {
       out += static_cast<char>(c);
     } else {
-      out += "\\x";
-      out += kHex[c >> 4];
-      out += kHex[c & 15];
+      char hex[4] = {'\\', 'x'};
+      put_hex_digits(c, 2, hex + 2);
+      out.append(hex, 4);
     }
   }
   out += '"';

@@ -1,11 +1,11 @@
-// The scratch directories and file helpers of the end-to-end tests, on every platform.
-#include "run_tool.h"
+#include "test_files.h"
 
 #include <fstream>
 #include <random>
 #include <sstream>
 
-#include "textio/platform.h"
+#include "platform/platform.h"
+#include "textio/numconv.h"
 
 namespace tapmem_test {
 
@@ -57,6 +57,31 @@ std::string platform_lines(std::string_view text) {
     }
   }
   return out;
+}
+
+std::string coef_text(const std::vector<std::int64_t>& taps, int in_len) {
+  std::string out = "% taps\nNumerator:\n";
+  for (const std::int64_t t : taps) {
+    auto bits = static_cast<std::uint64_t>(t);
+    if (in_len == 64 && t < 0) {
+      out += '-';
+      bits = 0 - bits;
+    } else if (in_len < 64) {
+      bits &= (std::uint64_t{1} << in_len) - 1;
+    }
+    const int digits = hex_digits_needed(bits);
+    char text[16];
+    put_hex_digits(bits, digits, text);
+    out.append(text, static_cast<std::size_t>(digits)) += '\n';
+  }
+  return out;
+}
+
+std::string param_text(int in_len, int out_len, int hb_shift, int align, std::string_view gain) {
+  return "Input Len (bits): " + std::to_string(in_len) +
+         "\nOutput Len (bits): " + std::to_string(out_len) +
+         "\nHB central tap shift (bits): " + std::to_string(hb_shift) +
+         "\nAlign (output words): " + std::to_string(align) + "\nGain: " + std::string(gain) + "\n";
 }
 
 }  // namespace tapmem_test

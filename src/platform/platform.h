@@ -4,11 +4,14 @@
 
 #include <string_view>
 
+// Whether this is the Windows build, for what must differ (the tests' expected reasons).
 // The line end written to the tool's files: CR LF on Windows, LF elsewhere. Reading never
 // depends on it: a CR directly before the LF belongs to the line end on every platform.
 #ifdef _WIN32
+inline constexpr bool kOnWindows = true;
 inline constexpr std::string_view kLineEnd = "\r\n";
 #else
+inline constexpr bool kOnWindows = false;
 inline constexpr std::string_view kLineEnd = "\n";
 #endif
 

@@ -1,4 +1,4 @@
-#include "textio/platform.h"
+#include "platform/platform.h"
 
 #include <csignal>
 
