@@ -15,6 +15,7 @@
 #include "driver/warnings.h"
 #include "memimage/coef_write.h"
 #include "params/params.h"
+#include "platform/platform.h"
 #include "textio/file_open.h"
 #include "textio/lines.h"
 
@@ -41,45 +42,86 @@ void remove_if_created(bool existed) {
   if (!existed) std::filesystem::remove(kMemName, ec);
 }
 
-// Puts coef.mem back as it was: cut to its old size, or removed when the run created it.
+// Puts coef.mem back as it was: cut to its size when the run took its end, and removed when
+// the run created it. Removal may fail where another run holds the file open (Windows); the
+// file is then left empty, which is where that run will append.
 std::string mem_restore(bool existed, std::uintmax_t size) {
   std::error_code ec;
-  if (existed)
-    std::filesystem::resize_file(kMemName, size, ec);
-  else
-    std::filesystem::remove(kMemName, ec);
-  if (!ec) return "; the file is left as it was before the run";
-  return "; restoring the file failed too (" + ec.message() +
-         "): remove the partial stage behind byte " + std::to_string(size);
+  std::filesystem::resize_file(kMemName, size, ec);
+  if (ec) {
+    return "; restoring the file failed too (" + ec.message() +
+           "): remove the partial stage behind byte " + std::to_string(size);
+  }
+  if (size == 0) remove_if_created(existed);
+  return "; the file is left as it was before the run";
 }
 
-// Appends the stage of the n coefficients in `coef`; a failed write leaves coef.mem untouched.
-void mem_append(std::int64_t* coef, std::int32_t n, eFILTER_TYPE type, tINFO* info) {
-  std::uintmax_t size = 0;
-  const bool existed = mem_size_before(size);
-  std::fstream mem;
-  int error = 0;
-  file_open(mem, kMemName, FILE_OPEN_RW, &error);
-  if (!mem.is_open()) {
-    remove_if_created(existed);
-    fail(kMemName, with_reason("cannot be opened for reading and writing", error));
+// Opens coef.mem, creating it when missing, and takes its lock: other runs at the same time
+// wait, then append after this one. A run that waited on a file that its creator removed
+// meanwhile (a failed run leaves no file behind) starts over on the file now there.
+// `existed` tells whether coef.mem was there before this run.
+tFILE_LOCK mem_open_locked(std::fstream& mem, bool& existed) {
+  for (int attempt = 0; attempt < 1000; ++attempt) {
+    std::uintmax_t ignored = 0;
+    existed = mem_size_before(ignored);
+    int error = 0;
+    file_open(mem, kMemName, FILE_OPEN_RW, &error);
+    if (!mem.is_open()) {
+      remove_if_created(existed);
+      fail(kMemName, with_reason("cannot be opened for reading and writing", error));
+    }
+    tFILE_LOCK lock = file_lock_take(kMemName);
+    if (file_lock_names(lock, kMemName)) {
+      mem.close();  // open again under the lock: no one can remove or replace the file now
+      file_open(mem, kMemName, FILE_OPEN_RW, &error);
+      if (mem.is_open()) return lock;
+      file_lock_release(lock);
+      fail(kMemName, with_reason("cannot be opened for reading and writing", error));
+    }
+    mem.close();
+    file_lock_release(lock);
   }
+  fail(kMemName, "is removed and created again by other runs all the time");
+}
+
+// Appends the stage of the n coefficients in `coef` to `mem`, opened and locked; a failed
+// write leaves coef.mem as it was.
+void mem_append_locked(std::fstream& mem, bool existed, std::int64_t* coef, std::int32_t n,
+                       eFILTER_TYPE type, tINFO* info) {
+  std::uintmax_t size = 0;
+  mem_size_before(size);  // the file's end, taken under the lock
   errno = 0;
   try {
     file_coef_write(mem, tParam, coef, n, type, info);
   } catch (const std::out_of_range& e) {
     mem.close();
-    remove_if_created(existed);
+    if (size == 0) remove_if_created(existed);
     fail(kParamFileName, std::string(e.what()) + "; nothing was written to " + kMemName);
   }
   mem.flush();
   bool written = !mem.fail();
-  error = errno;  // the reason of the first write that failed; later ones are not tried
+  const int error = errno;  // the reason of the first write that failed; later ones are not tried
   mem.close();
   written = written && !mem.fail();
   if (!written) {
     fail(kMemName, with_reason("writing the stage failed", error) + mem_restore(existed, size));
   }
+}
+
+// Appends the stage under the lock of coef.mem, which is released before the run goes on, on
+// every path: no run holds it during a pause.
+void mem_append(std::int64_t* coef, std::int32_t n, eFILTER_TYPE type, tINFO* info) {
+  std::fstream mem;
+  bool existed = false;
+  tFILE_LOCK lock = mem_open_locked(mem, existed);
+  try {
+    mem_append_locked(mem, existed, coef, n, type, info);
+  } catch (...) {
+    mem.close();
+    file_lock_release(lock);
+    throw;
+  }
+  file_lock_release(lock);
 }
 
 // Steps of a run that found the header line on `header_line` of the coefficient file.

@@ -44,6 +44,9 @@ child start_program(const fs::path& program, const fs::path& dir, const run_opti
 // Writes `text` to the held standard input of `c`.
 void send_input(const child& c, std::string_view text);
 
+// Closes the held standard input of `c`: its reads meet the end at once.
+void end_input(child& c);
+
 // True when `c` has ended within `bound`; keeps its exit status.
 bool ends_within(child& c, std::chrono::milliseconds bound);
 

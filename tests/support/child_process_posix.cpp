@@ -140,6 +140,11 @@ void send_input(const child& c, std::string_view text) {
   }
 }
 
+void end_input(child& c) {
+  if (c.input >= 0) close(static_cast<int>(c.input));
+  c.input = -1;
+}
+
 bool ends_within(child& c, std::chrono::milliseconds bound) {
   using namespace std::chrono_literals;
   for (auto waited = 0ms; !c.ended && waited <= bound; waited += 10ms) {
@@ -154,8 +159,7 @@ bool ends_within(child& c, std::chrono::milliseconds bound) {
 }
 
 run_result finish(child& c) {
-  if (c.input >= 0) close(static_cast<int>(c.input));
-  c.input = -1;
+  end_input(c);
   run_result result;
   collect(c, result);
   int status = 0;

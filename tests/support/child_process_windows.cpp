@@ -89,6 +89,11 @@ void send_input(const child& c, std::string_view text) {
   }
 }
 
+void end_input(child& c) {
+  if (c.input != -1) CloseHandle(reinterpret_cast<HANDLE>(c.input));
+  c.input = -1;
+}
+
 bool ends_within(child& c, std::chrono::milliseconds bound) {
   if (c.ended) return true;
   const HANDLE process = reinterpret_cast<HANDLE>(c.process);
@@ -103,8 +108,7 @@ bool ends_within(child& c, std::chrono::milliseconds bound) {
 }
 
 run_result finish(child& c) {
-  if (c.input != -1) CloseHandle(reinterpret_cast<HANDLE>(c.input));
-  c.input = -1;
+  end_input(c);
   ends_within(c, std::chrono::milliseconds(INFINITE));
   CloseHandle(reinterpret_cast<HANDLE>(c.process));
   c.process = -1;

@@ -1,0 +1,128 @@
+// Many runs of the real binary at the same moment on one coef.mem: each appends one whole
+// stage, one after the other, and a run that fails takes nothing of another's stage with it.
+// The runs are held at their first pause, which comes after df_param.txt is read and before
+// coef.mem is touched; ending their inputs together releases them at once.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "fault_inputs.h"
+#include "platform/platform.h"
+#include "run_tool.h"
+
+namespace {
+
+using namespace tapmem_test;
+using namespace std::chrono_literals;
+
+// Runs enough to overlap for sure, fewer under Wine, where a start costs far more.
+constexpr int kRuns = kOnWindows ? 12 : 50;
+
+// A run held at its first pause, its console in files of its own.
+struct held_run {
+  child process;
+  fs::path out, err;
+};
+
+// Starts a run in `scratch` and waits until it holds at its first pause: its last parameter
+// echo is on the console.
+held_run start_held(const scratch_dir& scratch, int index, const run_options& extra = {}) {
+  run_options options = extra;
+  options.hold_input = true;
+  options.out_file = scratch.base / ("out" + std::to_string(index));
+  options.err_file = scratch.base / ("err" + std::to_string(index));
+  held_run run{start_tool(scratch.work, options), options.out_file, options.err_file};
+  for (int i = 0; i < 1000 && read_file(run.out).find("\tGain: ") == std::string::npos; ++i) {
+    std::this_thread::sleep_for(5ms);
+  }
+  return run;
+}
+
+// Releases every run at once and waits for all; returns the exit status of each.
+std::vector<int> release(std::vector<held_run>& runs) {
+  for (held_run& r : runs) end_input(r.process);
+  std::vector<int> status;
+  for (held_run& r : runs) status.push_back(finish(r.process).status);
+  return status;
+}
+
+// `count` copies of the stage that a run alone appends for kParams and kCoef.
+std::string stages(int count) {
+  static const std::string one = [] {
+    scratch_dir scratch;
+    write_file(scratch.work / "df_param.txt", kParams);
+    write_file(scratch.work / "coef.txt", kCoef);
+    run_tool(scratch.work);
+    return read_file(scratch.work / "coef.mem");
+  }();
+  std::string text;
+  for (int i = 0; i < count; ++i) text += one;
+  return text;
+}
+
+// Compares coef.mem with `count` whole stages, saying how many it holds when it differs.
+void expect_stages(const fs::path& mem, int count) {
+  const std::string got = read_file(mem);
+  const std::size_t stage = stages(1).size();
+  EXPECT_TRUE(got == stages(count))
+      << "coef.mem holds " << got.size() << " bytes, " << static_cast<double>(got.size()) / stage
+      << " stages' worth, where " << count << " whole stages are due";
+}
+
+TEST(Concurrent, EveryRunAppendsOneWholeStage) {
+  for (const bool existed : {false, true}) {
+    scratch_dir scratch;
+    write_file(scratch.work / "df_param.txt", kParams);
+    write_file(scratch.work / "coef.txt", kCoef);
+    if (existed) write_file(scratch.work / "coef.mem", stages(1));
+    std::vector<held_run> runs;
+    for (int i = 0; i < kRuns; ++i) runs.push_back(start_held(scratch, i));
+    const std::vector<int> status = release(runs);
+    for (int i = 0; i < kRuns; ++i) {
+      EXPECT_EQ(status[i], 0) << read_file(runs[i].err);
+      EXPECT_NE(read_file(runs[i].out).find(" -- FIR polyphase length: 3"), std::string::npos);
+    }
+    expect_stages(scratch.work / "coef.mem", kRuns + (existed ? 1 : 0));
+  }
+}
+
+TEST(Concurrent, FailedRunsTakeNothingOfTheOthers) {
+  // Runs that fail after they took the lock: a gain that scales a coefficient beyond 64 bits
+  // (read before the pause, so these runs start first) and, where the platform can limit the
+  // size of a file, writes that stop inside the stage.
+  for (const bool existed : {false, true}) {
+    scratch_dir scratch;
+    write_file(scratch.work / "df_param.txt", kParams + "Gain: 1e300\n");
+    write_file(scratch.work / "coef.txt", kCoef);
+    if (existed) write_file(scratch.work / "coef.mem", stages(1));
+    std::vector<held_run> runs;
+    int index = 0;
+    for (; index < kRuns / 5; ++index) runs.push_back(start_held(scratch, index));
+    write_file(scratch.work / "df_param.txt", kParams);
+    if (!kOnWindows) {
+      run_options limited;
+      limited.file_size_limit = static_cast<long long>(stages(3).size()) + 40;
+      for (; index < 2 * kRuns / 5; ++index) runs.push_back(start_held(scratch, index, limited));
+    }
+    for (; index < kRuns + kRuns / 5; ++index) runs.push_back(start_held(scratch, index));
+    const std::vector<int> status = release(runs);
+    int completed = 0;
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+      const std::string err = read_file(runs[i].err);
+      ASSERT_TRUE(status[i] == 0 || status[i] == 1) << status[i];
+      if (status[i] == 0) {
+        ++completed;
+      } else {
+        EXPECT_NE(err.find("error: "), std::string::npos) << err;
+        EXPECT_EQ(err.find("restoring the file failed"), std::string::npos) << err;
+      }
+    }
+    EXPECT_GE(completed, kRuns - kRuns / 5);
+    expect_stages(scratch.work / "coef.mem", completed + (existed ? 1 : 0));
+  }
+}
+
+}  // namespace
