@@ -24,8 +24,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::vector<std::int64_t> coef(COEF_MAX, 0);
   try {
     if (file_str_find(in, "Numerator:") != 0) return 0;
-    const std::int32_t n = file_coef_read(in, coef.data(), param.in_len);
+    tREAD_NOTES notes{};
+    const std::int32_t n = file_coef_read(in, coef.data(), param.in_len, 1, &notes);
     if (n < 0 || n > COEF_MAX) std::abort();
+    if (notes.full && n == 0) std::abort();  // a full buffer holds coefficients
+    if (file_coef_count_rest(in) < 0) std::abort();
     for (std::int32_t i = n; i < COEF_MAX; ++i) {
       if (coef[i] != 0) std::abort();  // every slot past the count is clear
     }

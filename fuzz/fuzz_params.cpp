@@ -1,5 +1,6 @@
 // Reading a parameter file of any bytes.
 #include <cstdint>
+#include <cstdlib>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -11,7 +12,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::ostringstream echo;
   tDF_PARAM param{};
   try {
-    df_param_parse(in, param, echo);
+    tNOTED_LINES misread{};
+    df_param_parse(in, param, echo, &misread);
+    if (misread.count < 0 || (misread.count > 0 && misread.first_line < 1)) std::abort();
     (void)param_range_error(param);
   } catch (const std::runtime_error&) {
   }

@@ -20,9 +20,8 @@ TEST(Faults, DirectoryWhereAFileShouldBe) {
     const char* windows;
   };
   const row rows[] = {
-      {"df_param.txt",
-       "error: df_param.txt: cannot be opened for reading and writing: Is a directory\n",
-       "error: df_param.txt: cannot be opened for reading and writing: Permission denied\n"},
+      {"df_param.txt", "error: df_param.txt: the file cannot be read: Is a directory\n",
+       "error: df_param.txt: cannot be opened for reading: Permission denied\n"},
       {"coef.txt", "error: coef.txt: the file cannot be read: Is a directory\n",
        "error: coef.txt: cannot be opened for reading: Permission denied\n"},
       {"coef.mem", "error: coef.mem: cannot be examined: Is a directory\n",

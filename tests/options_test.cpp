@@ -1,5 +1,6 @@
-// The command line: --help and --version answer and end without touching a file; any other
-// argument (Windows passes the path of a file dropped on the program) changes nothing.
+// The command line: --help (-h, /?) and --version answer and end without touching a file, an
+// unknown option is refused the same way, and any other argument (Windows passes the path of a
+// file dropped on the program) changes nothing.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -39,16 +40,35 @@ TEST(Options, VersionAndHelpAnswerAndTouchNoFile) {
     EXPECT_EQ(version.err, "");
     EXPECT_EQ(dir_files(version_dir.work), before);
 
-    const run_result help = run_with(help_dir, {"--help"});
-    EXPECT_EQ(help.status, 0);
-    EXPECT_EQ(help.err, "");
-    EXPECT_EQ(help.out.rfind(platform_lines("Usage: tapmem [--help | --version]\n"), 0), 0u);
-    for (const char* key :
-         {"Input Len (bits):", "Output Len (bits):", "HB central tap shift (bits):",
-          "Align (output words):", "Gain:", "Numerator:", "README.md"}) {
-      EXPECT_NE(help.out.find(key), std::string::npos) << key;
+    for (const char* option : {"--help", "-h", "/?"}) {
+      const run_result help = run_with(help_dir, {"C:\\dropped.txt", option});
+      EXPECT_EQ(help.status, 0) << option;
+      EXPECT_EQ(help.err, "") << option;
+      EXPECT_EQ(help.out.rfind(platform_lines("Usage: tapmem [--help | -h | /? | --version]\n"), 0),
+                0u)
+          << option;
+      for (const char* key :
+           {"Input Len (bits):", "Output Len (bits):", "HB central tap shift (bits):",
+            "Align (output words):", "Gain:", "Numerator:", "README.md", "Exit status"}) {
+        EXPECT_NE(help.out.find(key), std::string::npos) << key;
+      }
+      EXPECT_EQ(dir_files(help_dir.work), before) << option;
     }
-    EXPECT_EQ(dir_files(help_dir.work), before);
+  }
+}
+
+TEST(Options, UnknownOptionIsRefusedAndTouchesNoFile) {
+  for (const char* option : {"--hepl", "-v", "-", "-help"}) {
+    scratch_dir scratch;
+    fill(scratch);
+    const auto before = dir_files(scratch.work);
+    const run_result r = run_with(scratch, {"coef.txt", option, "--help"});
+    EXPECT_EQ(r.status, 2) << option;
+    EXPECT_EQ(r.out, "") << option;
+    EXPECT_EQ(r.err, platform_lines(std::string("error: unknown option \"") + option +
+                                    "\"; tapmem --help lists the options\n"))
+        << option;
+    EXPECT_EQ(dir_files(scratch.work), before) << option;
   }
 }
 
@@ -57,7 +77,7 @@ TEST(Options, AnyOtherArgumentConvertsAsWithout) {
   fill(plain);
   fill(dropped);
   const run_result want = run_tool(plain.work);
-  const run_result got = run_with(dropped, {"C:\\filters\\coef.txt", "--verbose"});
+  const run_result got = run_with(dropped, {"C:\\filters\\coef.txt", "h", "?"});
   EXPECT_EQ(got.status, 0);
   EXPECT_EQ(got.out, want.out);
   EXPECT_EQ(got.err, want.err);

@@ -69,7 +69,7 @@ TEST(Pauses, AKeyAndItsLineEndSatisfyBothPauses) {
   live_run run(scratch.work);
   run.type("\n\n");  // the input stays open: only two characters are there to take
   ASSERT_TRUE(run.ends(5000ms));
-  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.status, 1);  // an empty folder holds no "Numerator:" line
 }
 
 TEST(Pauses, HelpAndVersionDoNotWait) {

@@ -40,13 +40,29 @@ TEST_F(Unwritable, DirectoryWhereNothingCanBeCreated) {
   EXPECT_TRUE(dir_files(scratch.work).empty());
 }
 
-TEST_F(Unwritable, ReadOnlyParameterFileIsKept) {
+TEST_F(Unwritable, ReadOnlyParameterFileIsReadAsUsual) {
+  // A checkout that keeps files read-only until they are edited: the run never writes an
+  // existing df_param.txt, so it converts as with a writable one.
   write_file(scratch.work / "df_param.txt", kParams);
+  write_file(scratch.work / "coef.txt", kCoef);
   fs::permissions(scratch.work / "df_param.txt", fs::perms::owner_read | fs::perms::others_read);
+  fs::permissions(scratch.work / "coef.txt", fs::perms::owner_all | fs::perms::others_read);
+  const run_result r = run_unprivileged(scratch);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, kBreak);
+  EXPECT_NE(r.out.find("\tGain: 1\n"), std::string::npos);
+  EXPECT_NE(r.out.find(" -- FIR polyphase length: 3\n"), std::string::npos);
+  EXPECT_EQ(read_file(scratch.work / "df_param.txt"), kParams);
+  EXPECT_TRUE(fs::exists(scratch.work / "coef.mem"));
+}
+
+TEST_F(Unwritable, UnreadableParameterFileIsKept) {
+  write_file(scratch.work / "df_param.txt", kParams);
+  fs::permissions(scratch.work / "df_param.txt", fs::perms::owner_write | fs::perms::others_write);
   const run_result r = run_unprivileged(scratch);
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err,
-            "error: df_param.txt: cannot be opened for reading and writing: Permission denied\n");
+  EXPECT_EQ(r.err, "error: df_param.txt: cannot be opened for reading: Permission denied\n");
+  fs::permissions(scratch.work / "df_param.txt", fs::perms::owner_read, fs::perm_options::add);
   EXPECT_EQ(read_file(scratch.work / "df_param.txt"), kParams);
 }
 

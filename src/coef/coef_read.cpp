@@ -33,15 +33,6 @@ bool has_other_text(std::string_view tail) {
   return false;
 }
 
-// Counts a line whose text after the number was ignored, keeping the first.
-void note_ignored(tIGNORED_TEXT& ignored, std::int64_t line_no, const std::string& line,
-                  std::int64_t value) {
-  if (ignored.count++ > 0) return;
-  ignored.first_line = line_no;
-  ignored.first_text = line;
-  ignored.first_value = value;
-}
-
 // Shows a stored coefficient as " - coef string [count]: value", built in `shown`.
 void show_coef(std::string& shown, std::int32_t count, std::int64_t value) {
   shown = " - coef string [";
@@ -57,6 +48,7 @@ void show_coef(std::string& shown, std::int32_t count, std::int64_t value) {
 std::int32_t file_str_find(std::istream& fs, const std::string& text, std::int64_t* header_line) {
   if (!fs.bad()) fs.clear();
   fs.seekg(0);
+  skip_byte_order_mark(fs);
   std::string line;
   for (std::int64_t line_no = 1; read_line(fs, line); ++line_no) {
     if (line.find(text) == std::string::npos) continue;
@@ -69,10 +61,10 @@ std::int32_t file_str_find(std::istream& fs, const std::string& text, std::int64
 }
 
 std::int32_t file_coef_read(std::istream& fs, std::int64_t* coef, std::int32_t in_len,
-                            std::int64_t first_line, tIGNORED_TEXT* ignored) {
-  tIGNORED_TEXT unused{};
-  tIGNORED_TEXT& tails = ignored != nullptr ? *ignored : unused;
-  tails = {};
+                            std::int64_t first_line, tREAD_NOTES* notes) {
+  tREAD_NOTES unused{};
+  tREAD_NOTES& noted = notes != nullptr ? *notes : unused;
+  noted = {};
   std::int32_t count = 0;
   std::string line, shown;
   for (std::int64_t line_no = first_line; !fs.eof() && count < COEF_MAX; ++line_no) {
@@ -86,6 +78,7 @@ std::int32_t file_coef_read(std::istream& fs, std::int64_t* coef, std::int32_t i
       // the line is the tool's own output, on standard error, kept byte for byte on purpose.
       std::cerr << " - Invalid argument in pos: " << next_line_offset(fs) << "; Reading break."
                 << std::endl;
+      if (!fs.eof()) noted.break_line = line_no;
       break;
     } catch (const std::out_of_range&) {
       throw std::out_of_range(
@@ -94,7 +87,7 @@ std::int32_t file_coef_read(std::istream& fs, std::int64_t* coef, std::int32_t i
     }
     coef[count] = sign_extend(value, in_len);
     if (has_other_text(std::string_view(line).substr(end))) {
-      note_ignored(tails, line_no, line, coef[count]);
+      note_line(noted.ignored_text, line_no, line, std::to_string(coef[count]));
     }
     if (count == 0 && coef[count] == 0) {
       put_line(std::cout, " - !!! Zero coefficient cut in head\n");
@@ -103,9 +96,25 @@ std::int32_t file_coef_read(std::istream& fs, std::int64_t* coef, std::int32_t i
     ++count;
     show_coef(shown, count, coef[count - 1]);
   }
+  noted.full = count == COEF_MAX;
   while (count > 0 && coef[count - 1] == 0) {
     --count;
     put_line(std::cout, " - !!! Zero coefficient cut in tail\n");
+  }
+  return count;
+}
+
+std::int64_t file_coef_count_rest(std::istream& fs) {
+  std::int64_t count = 0;
+  std::string line;
+  while (read_line(fs, line) && line.find(':') == std::string::npos) {
+    std::size_t end = 0;
+    try {
+      if (hex_to_i64(line, &end) != 0 && !has_other_text(std::string_view(line).substr(end))) {
+        ++count;
+      }
+    } catch (const std::exception&) {  // no number, or one beyond 64 bits: not a coefficient
+    }
   }
   return count;
 }

@@ -5,19 +5,19 @@
 #include <istream>
 #include <string>
 
-// Coefficient lines whose number is followed by other text than white space: the number is
-// taken and the rest of the line ignored.
-struct tIGNORED_TEXT {
-  std::int32_t count;        // lines with such text
-  std::int64_t first_line;   // number of the first of them in the file, counted from 1
-  std::string first_text;    // that line as read, without its line end
-  std::int64_t first_value;  // the value taken from it, sign-extended
+#include "common/report.h"
+
+// What a reading noticed beyond the coefficients, for the warnings of the run.
+struct tREAD_NOTES {
+  tNOTED_LINES ignored_text;    // lines whose number was followed by other text, then ignored
+  std::int64_t break_line = 0;  // the line that ended the reading as no number; 0 when none did
+  bool full = false;            // the reading stopped at COEF_MAX stored coefficients
 };
 
-// Searches `fs` from its first line for a line that holds `text`. On a match, echoes the line
-// and the loading line on standard output and returns 0; the stream then stands at the start
-// of the next line. Returns -1, writing nothing, when no line holds it or a read fails.
-// `header_line`, when given, receives the 1-based number of the matching line.
+// Searches `fs` from its first line (behind a UTF-8 byte order mark) for a line that holds `text`.
+// On a match, echoes the line and the loading line on standard output and returns 0; the stream
+// then stands at the start of the next line. Returns -1, writing nothing, when no line holds it or
+// a read fails. `header_line`, when given, receives the 1-based number of the matching line.
 std::int32_t file_str_find(std::istream& fs, const std::string& text,
                            std::int64_t* header_line = nullptr);
 
@@ -26,7 +26,12 @@ std::int32_t file_str_find(std::istream& fs, const std::string& text,
 // on the console. The section ends at a line that is not a number, at the end of the file, at
 // a read error, or once COEF_MAX coefficients are stored. Returns the count kept.
 // A coefficient beyond the signed 64-bit range throws std::out_of_range naming the line by
-// its number, counted from `first_line` for the first line read. `ignored`, when given,
-// receives the lines whose text after the number was ignored.
+// its number, counted from `first_line` for the first line read. `notes`, when given,
+// receives what the reading noticed besides.
 std::int32_t file_coef_read(std::istream& fs, std::int64_t* coef, std::int32_t in_len,
-                            std::int64_t first_line = 1, tIGNORED_TEXT* ignored = nullptr);
+                            std::int64_t first_line = 1, tREAD_NOTES* notes = nullptr);
+
+// Counts the lines from the position of `fs` that hold a coefficient other than 0 and nothing
+// else (blanks, tabs and a CR around it aside), up to the end of the file or the first line
+// that holds a ':' (the next section). The coefficients that a reading left behind.
+std::int64_t file_coef_count_rest(std::istream& fs);

@@ -126,7 +126,7 @@ void mem_append(std::int64_t* coef, std::int32_t n, eFILTER_TYPE type, tINFO* in
 
 // Steps of a run that found the header line on `header_line` of the coefficient file.
 void convert_section(std::fstream& coef_file, const std::string& coef_name,
-                     std::int64_t header_line, tINFO* info) {
+                     std::int64_t header_line, const tNOTED_LINES& misread, tINFO* info) {
   if (const std::string error = param_range_error(tParam); !error.empty()) {
     fail(kParamFileName, error);
   }
@@ -137,21 +137,27 @@ void convert_section(std::fstream& coef_file, const std::string& coef_name,
     fail(coef_name, "no memory for the coefficient buffer");
   }
   std::int32_t count = 0;
-  tIGNORED_TEXT ignored{};
+  tREAD_NOTES notes{};
   errno = 0;
   try {
-    count = file_coef_read(coef_file, coef.data(), tParam.in_len, header_line + 1, &ignored);
+    count = file_coef_read(coef_file, coef.data(), tParam.in_len, header_line + 1, &notes);
   } catch (const std::out_of_range& e) {
     fail(coef_name, e.what());
   }
   if (read_failed(coef_file)) fail(coef_name, with_reason("the file cannot be read", errno));
+  // Coefficients that the reading left behind: after a full buffer, or after a line that ended
+  // the list too early.
+  const std::int64_t left =
+      notes.full || notes.break_line > 0 ? file_coef_count_rest(coef_file) : 0;
   if (count == 0) {
     fail(coef_name, "no coefficient follows the header on line " + std::to_string(header_line));
   }
   const eFILTER_TYPE type = coef_type_check(coef.data(), count, tParam.in_len);
   const std::vector<std::int64_t> as_read(coef.begin(), coef.begin() + count);
   mem_append(coef.data(), count, type, info);
-  warn_ignored_text(coef_name, ignored);
+  warn_misread_params(misread);
+  warn_ignored_text(coef_name, notes.ignored_text);
+  warn_left_behind(coef_name, notes, left);
   warn_stage_losses(tParam, coef_name, as_read.data(), coef.data(), count, info->coef_num);
 }
 
@@ -162,18 +168,26 @@ void pause_for_key() {
 }
 
 std::int32_t conv(std::string coef_name, tINFO* info) {
-  df_param_read();
+  tNOTED_LINES misread{};
+  df_param_read(&misread);
   pause_for_key();
   std::fstream coef_file;
   int error = 0;
   file_open(coef_file, coef_name, FILE_OPEN_READ, &error);
   if (!coef_file.is_open()) fail(coef_name, with_reason("cannot be opened for reading", error));
-  std::int64_t header_line = 0;
   errno = 0;
+  if (skip_byte_order_mark(coef_file) == TEXT_UTF16) fail(coef_name, kUtf16Reason);
+  if (coef_file.bad()) fail(coef_name, with_reason("the file cannot be read", errno));
+  std::int64_t header_line = 0;
   if (file_str_find(coef_file, kHeaderText, &header_line) == 0) {
-    convert_section(coef_file, coef_name, header_line, info);
+    convert_section(coef_file, coef_name, header_line, misread, info);
   } else if (read_failed(coef_file)) {
     fail(coef_name, with_reason("the file cannot be read", errno));
+  } else {
+    // The run ends as usual, with its length line 0 and its pause, but a script can tell
+    // from the exit status that nothing was converted.
+    warn_misread_params(misread);
+    print_error(coef_name + ": no line holds \"" + kHeaderText + "\", so nothing was converted");
   }
   coef_file.close();
   return 0;

@@ -1,6 +1,6 @@
 // tapmem: appends the memory image of the FIR filter in coef.txt to coef.mem, as df_param.txt
-// says. The three files are in the working directory; --help and --version answer and end,
-// any other argument is ignored.
+// says. The three files are in the working directory; --help and --version answer and end, an
+// unknown option is an error, any other argument is ignored.
 #include <exception>
 #include <iostream>
 
@@ -10,7 +10,7 @@
 #include "platform/platform.h"
 
 int main(int argc, char** argv) {
-  if (answer_option(argc, argv, std::cout)) return 0;
+  if (const int status = answer_options(argc, argv, std::cout); status >= 0) return status;
   platform_setup();
   tINFO info{};
   try {
@@ -23,5 +23,5 @@ int main(int argc, char** argv) {
     return 1;
   }
   pause_for_key();
-  return 0;
+  return error_reported() ? 1 : 0;
 }

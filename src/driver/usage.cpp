@@ -1,14 +1,18 @@
 #include "driver/usage.h"
 
+#include <string>
 #include <string_view>
+
+#include "common/report.h"
 
 namespace {
 
 constexpr std::string_view kUsage =
-    "Usage: tapmem [--help | --version]\n"
+    "Usage: tapmem [--help | -h | /? | --version]\n"
     "\n"
     "Appends the memory image of one FIR filter to coef.mem, in the working directory:\n"
     "  df_param.txt  the parameters, one per line (created with defaults when missing):\n"
+    "                each key starts its line, a blank follows it, then the value:\n"
     "                  Input Len (bits): 24             width of one coefficient\n"
     "                  Output Len (bits): 12            width of one memory word\n"
     "                  HB central tap shift (bits): 12  right shift of a half-band centre tap\n"
@@ -16,28 +20,37 @@ constexpr std::string_view kUsage =
     "                  Gain: 1                          factor on every coefficient; 0 when\n"
     "                                                   the line is missing\n"
     "  coef.txt      the filter: one hexadecimal coefficient per line after the line that\n"
-    "                holds \"Numerator:\" (created empty when missing)\n"
+    "                holds \"Numerator:\" (created empty when missing); the list ends at\n"
+    "                the first line that is no number, or at 4096 coefficients\n"
     "  coef.mem      the memory image for $readmemh; each run appends one stage\n"
     "\n"
     "The tool waits for a key twice, after the parameters and before it ends; with standard\n"
     "input at its end (tapmem < /dev/null, or tapmem.exe < NUL) it does not wait.\n"
-    "Errors and warnings go to standard error; a failed run leaves coef.mem as it was and\n"
-    "exits with status 1.\n"
+    "Errors and warnings go to standard error. Exit status: 0 when a stage was appended\n"
+    "(warnings may say what it lost), 1 when the run failed or found no \"Numerator:\" line\n"
+    "(coef.mem is then as it was), 2 for an unknown option. A UTF-8 byte order mark is\n"
+    "fine; UTF-16 files are refused. A read-only df_param.txt is read as usual.\n"
     "\n"
     "More in README.md: in share/doc/tapmem where the tool is installed, or next to\n"
     "tapmem.exe.\n";
 
 }  // namespace
 
-bool answer_option(int argc, const char* const* argv, std::ostream& out) {
-  if (argc < 2) return false;
-  const std::string_view option = argv[1];
-  if (option == "--help") {
-    out << kUsage << std::flush;
-  } else if (option == "--version") {
-    out << "tapmem " << TAPMEM_VERSION << std::endl;
-  } else {
-    return false;
+int answer_options(int argc, const char* const* argv, std::ostream& out) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    if (arg == "--help" || arg == "-h" || arg == "/?") {
+      out << kUsage << std::flush;
+      return 0;
+    }
+    if (arg == "--version") {
+      out << "tapmem " << TAPMEM_VERSION << std::endl;
+      return 0;
+    }
+    if (arg.starts_with("-")) {
+      print_error("unknown option \"" + std::string(arg) + "\"; tapmem --help lists the options");
+      return 2;
+    }
   }
-  return true;
+  return -1;
 }

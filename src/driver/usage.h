@@ -3,8 +3,10 @@
 
 #include <ostream>
 
-// When the first argument is --help or --version, writes the usage text or the version line to
-// `out` and returns true: the program then ends at once, touching no file and not pausing.
-// Any other argument is ignored (Windows passes the path of a file dropped on the program), so
-// the run goes on with the files of the working directory.
-bool answer_option(int argc, const char* const* argv, std::ostream& out);
+// Answers the options of the command line, in their order: --help, -h and /? write the usage
+// text to `out`, --version the version line, and the result is 0; any other argument that
+// begins with "-" gets an error line naming it, and the result is 2. The program then ends with
+// that status at once, touching no file and not pausing. -1 when the run goes on: arguments
+// that do not begin with "-" are ignored (Windows passes the path of a file dropped on the
+// program), and the run converts the files of the working directory.
+int answer_options(int argc, const char* const* argv, std::ostream& out);

@@ -1,14 +1,10 @@
 #include "driver/warnings.h"
 
 #include "common/report.h"
+#include "common/types.h"
 #include "textio/text_format.h"
 
 namespace {
-
-// "1 line", "3 lines".
-std::string count_of(std::int64_t count, const std::string& noun) {
-  return std::to_string(count) + " " + noun + (count == 1 ? "" : "s");
-}
 
 // The largest value that `bits` bits hold as a signed two's complement number, 1 to 64 bits.
 std::int64_t signed_high(std::int32_t bits) {
@@ -44,13 +40,35 @@ void warn_beyond_width(const tDF_PARAM& param, const std::string& coef_name,
 
 }  // namespace
 
-void warn_ignored_text(const std::string& coef_name, const tIGNORED_TEXT& ignored) {
+void warn_misread_params(const tNOTED_LINES& misread) {
+  if (misread.count == 0) return;
+  warn(kParamFileName, "line " + std::to_string(misread.first_line) + ": " +
+                           quote_text(misread.first_text) + " was read as " + misread.first_value +
+                           ", from one character after the key; write the key at the start of "
+                           "its line with a blank after it; " +
+                           count_of(misread.count, "line") + " affected");
+}
+
+void warn_ignored_text(const std::string& coef_name, const tNOTED_LINES& ignored) {
   if (ignored.count == 0) return;
   warn(coef_name, "line " + std::to_string(ignored.first_line) + ": " +
-                      quote_text(ignored.first_text) + " was read as " +
-                      std::to_string(ignored.first_value) +
+                      quote_text(ignored.first_text) + " was read as " + ignored.first_value +
                       " and the text after the number ignored; " + count_of(ignored.count, "line") +
                       " affected");
+}
+
+void warn_left_behind(const std::string& coef_name, const tREAD_NOTES& notes, std::int64_t left) {
+  if (left == 0) return;
+  const std::string lost = count_of(left, "later line") + " still " +
+                           (left == 1 ? "holds a coefficient" : "hold coefficients") +
+                           " that coef.mem does not";
+  if (notes.full) {
+    warn(coef_name, "the reading stopped at " + std::to_string(COEF_MAX) +
+                        " coefficients, the most a stage holds; " + lost);
+  } else {
+    warn(coef_name, "line " + std::to_string(notes.break_line) +
+                        " is no number and ended the list of coefficients; " + lost);
+  }
 }
 
 void warn_stage_losses(const tDF_PARAM& param, const std::string& coef_name,

@@ -7,8 +7,16 @@
 #include "coef/coef_read.h"
 #include "params/params.h"
 
+// Warns when parameter lines of df_param.txt were read from one character after a key that did
+// not start the line or had no blank after it.
+void warn_misread_params(const tNOTED_LINES& misread);
+
 // Warns when coefficient lines of `coef_name` held text after their number, which was ignored.
-void warn_ignored_text(const std::string& coef_name, const tIGNORED_TEXT& ignored);
+void warn_ignored_text(const std::string& coef_name, const tNOTED_LINES& ignored);
+
+// Warns when `left` lines of `coef_name` after the end of the reading still held coefficients:
+// the reading stopped at COEF_MAX coefficients, or at a line that was no number.
+void warn_left_behind(const std::string& coef_name, const tREAD_NOTES& notes, std::int64_t left);
 
 // Warns about what the stage just written to coef.mem loses of the filter: scaled coefficients
 // beyond in_len bits, bits that no word holds, and a stage whose every word is zero. `read`

@@ -50,21 +50,25 @@ constexpr std::string_view kDefaultLines[] = {
        "line " + std::to_string(line_no) + ": " + std::string(reason) + ": " + quote_text(line));
 }
 
-// Stores the value of one keyed line and echoes it; the value starts one character after the key.
-void take_value(const key_spec& spec, std::string_view line, std::int64_t line_no, tDF_PARAM& param,
-                std::ostream& echo) {
+// Stores the value of one keyed line and echoes it; the value starts one character after the
+// key, wherever the key stands. Returns the value as the echo shows it.
+std::string take_value(const key_spec& spec, std::string_view line, std::int64_t line_no,
+                       tDF_PARAM& param, std::ostream& echo) {
   const std::size_t pos = spec.key.size() + 1;
   if (line.size() < pos) fail_line(line_no, "the line ends before its value", line);
   const std::string_view value = line.substr(pos);
   try {
+    std::string shown;
     if (spec.field == nullptr) {
       param.gain = text_to_real(value);
-      echo << spec.echo << format_real(param.gain) << std::endl;
+      shown = format_real(param.gain);
     } else {
       // The 32 bits are kept as they are: 4294967295 reads as -1.
       param.*spec.field = static_cast<std::int32_t>(dec_to_u32(value));
-      echo << spec.echo << param.*spec.field << spec.unit << std::endl;
+      shown = std::to_string(param.*spec.field);
     }
+    echo << spec.echo << shown << spec.unit << std::endl;
+    return shown;
   } catch (const std::invalid_argument&) {
     fail_line(line_no, "the value is not a number", line);
   } catch (const std::out_of_range&) {
@@ -72,25 +76,40 @@ void take_value(const key_spec& spec, std::string_view line, std::int64_t line_n
   }
 }
 
+// True when the key found at `at` starts the line and a blank or a tab follows it: the line
+// reads as its writer meant it.
+bool key_stands_alone(std::string_view line, std::size_t at, std::size_t key_size) {
+  return at == 0 && (line[key_size] == ' ' || line[key_size] == '\t');
+}
+
 }  // namespace
 
-void df_param_parse(std::istream& in, tDF_PARAM& param, std::ostream& echo) {
+void df_param_parse(std::istream& in, tDF_PARAM& param, std::ostream& echo, tNOTED_LINES* misread) {
   std::string line;
   errno = 0;
+  if (skip_byte_order_mark(in) == TEXT_UTF16) fail(kParamFileName, kUtf16Reason);
   for (std::int64_t line_no = 1; read_line(in, line); ++line_no) {
     for (const key_spec& spec : kKeys) {
-      if (line.find(spec.key) == std::string::npos) continue;
-      take_value(spec, line, line_no, param, echo);
+      const std::size_t at = line.find(spec.key);
+      if (at == std::string::npos) continue;
+      const std::string shown = take_value(spec, line, line_no, param, echo);
+      if (misread != nullptr && !key_stands_alone(line, at, spec.key.size())) {
+        note_line(*misread, line_no, line, shown);
+      }
       break;
     }
   }
   if (read_failed(in)) fail(kParamFileName, with_reason("the file cannot be read", errno));
 }
 
-void df_param_read() {
+void df_param_read(tNOTED_LINES* misread) {
   std::fstream file;
   int error = 0;
   const bool created = file_open(file, kParamFileName, FILE_OPEN_RW, &error) != 0;
+  if (!file.is_open() && file_exists(kParamFileName)) {
+    file_open(file, kParamFileName, FILE_OPEN_READ, &error);  // the run never writes it
+    if (!file.is_open()) fail(kParamFileName, with_reason("cannot be opened for reading", error));
+  }
   if (!file.is_open())
     fail(kParamFileName, with_reason("cannot be opened for reading and writing", error));
   if (created) {
@@ -106,7 +125,7 @@ void df_param_read() {
       fail(kParamFileName, with_reason("cannot write the default lines", error));
     }
   }
-  df_param_parse(file, tParam, std::cout);
+  df_param_parse(file, tParam, std::cout, misread);
 }
 
 std::string param_range_error(const tDF_PARAM& param) {

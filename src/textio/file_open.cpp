@@ -28,10 +28,7 @@ bool open_mode(std::int32_t type, std::ios::openmode& mode) {
 // Creates `name` empty when no file of that name exists; true when it was created. When it
 // was not, `error` keeps the reason of the failed open, or takes the creation's own.
 bool create_missing(const std::string& name, int& error) {
-  std::error_code ec;
-  const auto state = std::filesystem::symlink_status(name, ec);
-  if (ec && ec != std::errc::no_such_file_or_directory) return false;  // cannot tell: leave it
-  if (std::filesystem::exists(state)) return false;                    // never replace a file
+  if (file_exists(name)) return false;  // never replace a file
   // Append mode creates a missing file and never truncates one that appeared meanwhile.
   errno = 0;
   std::ofstream creator(name, std::ios::app | std::ios::binary);
@@ -40,6 +37,13 @@ bool create_missing(const std::string& name, int& error) {
 }
 
 }  // namespace
+
+bool file_exists(const std::string& name) {
+  std::error_code ec;
+  const auto state = std::filesystem::symlink_status(name, ec);
+  if (ec && ec != std::errc::no_such_file_or_directory) return true;  // cannot tell: leave it
+  return std::filesystem::exists(state);
+}
 
 std::int32_t file_open(std::fstream& fs, const std::string& name, std::int32_t type, int* error) {
   std::ios::openmode mode{};

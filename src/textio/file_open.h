@@ -21,3 +21,7 @@ enum eFILE_OPEN_TYPE : std::int32_t {
 // (0 when the file is open), for the message that reports it.
 std::int32_t file_open(std::fstream& fs, const std::string& name, std::int32_t type,
                        int* error = nullptr);
+
+// True when something stands at `name`: a file, a directory, even a link to nowhere. A name
+// that cannot be examined counts as taken, so that nothing is created in its place.
+bool file_exists(const std::string& name);

@@ -1,6 +1,7 @@
 // Reading text files line by line.
 #pragma once
 
+#include <cstdint>
 #include <istream>
 #include <string>
 
@@ -11,3 +12,19 @@ bool read_line(std::istream& in, std::string& line);
 
 // True when the last read_line stopped for a reason other than the end of the file.
 bool read_failed(const std::istream& in);
+
+// How a text file begins, as its first bytes tell.
+enum eTEXT_START : std::int32_t {
+  TEXT_PLAIN = 0,     // ASCII, ANSI or UTF-8 without a byte order mark
+  TEXT_UTF8_BOM = 1,  // a UTF-8 byte order mark (EF BB BF), which is no part of the first line
+  TEXT_UTF16 = 2,     // a UTF-16 byte order mark (FF FE or FE FF): not text this tool reads
+};
+
+// Why a UTF-16 file is refused, for the error that names it.
+inline constexpr const char* kUtf16Reason =
+    "the file is UTF-16 text: save it as UTF-8 or ANSI text";
+
+// Looks at the first bytes of `in`, which stands at its start: steps over a UTF-8 byte order
+// mark, so that the first line starts behind it, and leaves any other start where it is. Byte
+// positions still count from the first byte of the file.
+eTEXT_START skip_byte_order_mark(std::istream& in);
