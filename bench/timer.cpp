@@ -1,7 +1,8 @@
 // Times whole runs of the tool, and of the floor program, on every case folder: many runs
 // each, interleaved, standard input at its end and the console to /dev/null; prints the
-// medians and the ratio of each tool to the floor per case. Before timing, it records the first
-// tool's output as the floor's expected output and checks that every program writes the same.
+// medians and the ratio of each tool to the floor per case, and of the first tool's --plot runs
+// (SVG and CSV) to its plain run. Before timing, it records the first tool's output as the
+// floor's expected output and checks that every program writes the same.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -16,10 +17,13 @@ using namespace tapmem_test;
 
 namespace {
 
-// A program to time: its path and its arguments.
+// A program to time: its path, its arguments, its column and the program it is compared with.
 struct program {
   fs::path path;
   std::vector<std::string> args;
+  std::string label;
+  std::size_t baseline = 0;  // the floor for the tools, the plain run for the --plot runs
+  bool plots() const { return !args.empty() && args[0] == "--plot"; }
 };
 
 // Runs `p` in `dir` on a fresh coef.mem, its console to `out` and `err`; returns seconds. A run
@@ -63,8 +67,9 @@ bool same_output(const fs::path& dir, const std::vector<program>& programs, std:
   fs::copy_file(dir / "coef.mem", expect / "coef.mem", fs::copy_options::overwrite_existing);
   for (const program& p : programs) {
     timed_run(dir, p, dir / "out", dir / "err");
-    if (read_file(dir / "out") != read_file(expect / "stdout") ||
-        read_file(dir / "err") != read_file(expect / "stderr") ||
+    // A --plot run writes the same stage, and one more console line.
+    if ((!p.plots() && (read_file(dir / "out") != read_file(expect / "stdout") ||
+                        read_file(dir / "err") != read_file(expect / "stderr"))) ||
         read_file(dir / "coef.mem") != read_file(expect / "coef.mem")) {
       std::fprintf(stderr, "%s writes other bytes than %s in %s\n", p.path.c_str(),
                    programs[first].path.c_str(), dir.c_str());
@@ -97,29 +102,38 @@ int main(int argc, char** argv) {
   }
   const int runs = std::max(1, std::atoi(argv[1]));
   const fs::path cases = fs::absolute(argv[2]);
-  // The floor first, then the tools; the floor writes what the first tool wrote.
-  std::vector<program> programs = {{fs::absolute(argv[3]), {}}};
-  for (int i = 4; i < argc; ++i) programs.push_back({fs::absolute(argv[i]), {}});
-  const std::size_t tools = programs.size() - 1;
+  // The floor first, then the first tool, its --plot runs, and the other tools; the floor
+  // writes what the first tool wrote.
+  const fs::path tool = fs::absolute(argv[4]);
+  std::vector<program> programs = {{fs::absolute(argv[3]), {}, "floor", 0},
+                                   {tool, {}, "tool1", 0},
+                                   {tool, {"--plot", "response.svg"}, "svg", 1},
+                                   {tool, {"--plot", "response.csv"}, "csv", 1}};
+  for (int i = 5; i < argc; ++i) {
+    programs.push_back({fs::absolute(argv[i]), {}, "tool" + std::to_string(i - 3), 0});
+  }
 
   std::printf("%-24s %10s", "case", "floor ms");
-  for (std::size_t t = 0; t < tools; ++t) std::printf("  tool%zu ms  ratio", t + 1);
+  for (std::size_t p = 1; p < programs.size(); ++p) {
+    std::printf("  %7s ms  ratio", programs[p].label.c_str());
+  }
   std::printf("\n");
-  std::vector<double> worst(tools, 0);
+  std::vector<double> worst(programs.size(), 0);
   for (const fs::path& dir : case_dirs(cases)) {
     programs[0].args = {(dir / "expect").string()};
     if (!same_output(dir, programs, 1)) return 1;
     const std::vector<double> m = medians(dir, programs, runs);
     std::printf("%-24s %10.3f", dir.filename().c_str(), m[0] * 1e3);
-    for (std::size_t t = 0; t < tools; ++t) {
-      worst[t] = std::max(worst[t], m[t + 1] / m[0]);
-      std::printf("  %8.3f  %5.2f", m[t + 1] * 1e3, m[t + 1] / m[0]);
+    for (std::size_t p = 1; p < programs.size(); ++p) {
+      const double ratio = m[p] / m[programs[p].baseline];
+      worst[p] = std::max(worst[p], ratio);
+      std::printf("  %10.3f  %5.2f", m[p] * 1e3, ratio);
     }
     std::printf("\n");
     std::fflush(stdout);
   }
   std::printf("%-24s %10s", "worst ratio", "");
-  for (const double w : worst) std::printf("  %8s  %5.2f", "", w);
-  std::printf("\n");
+  for (std::size_t p = 1; p < programs.size(); ++p) std::printf("  %10s  %5.2f", "", worst[p]);
+  std::printf("\n(tools: ratio to the floor; svg and csv: ratio of tool1 --plot to tool1)\n");
   return 0;
 }

@@ -44,7 +44,9 @@ TEST(Options, VersionAndHelpAnswerAndTouchNoFile) {
       const run_result help = run_with(help_dir, {"C:\\dropped.txt", option});
       EXPECT_EQ(help.status, 0) << option;
       EXPECT_EQ(help.err, "") << option;
-      EXPECT_EQ(help.out.rfind(platform_lines("Usage: tapmem [--help | -h | /? | --version]\n"), 0),
+      EXPECT_EQ(help.out.rfind(platform_lines("Usage: tapmem [--plot FILE.svg | --plot FILE.csv] "
+                                              "[--help | -h | /? | --version]\n"),
+                               0),
                 0u)
           << option;
       for (const char* key :

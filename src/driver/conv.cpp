@@ -126,7 +126,8 @@ void mem_append(std::int64_t* coef, std::int32_t n, eFILTER_TYPE type, tINFO* in
 
 // Steps of a run that found the header line on `header_line` of the coefficient file.
 void convert_section(std::fstream& coef_file, const std::string& coef_name,
-                     std::int64_t header_line, const tNOTED_LINES& misread, tINFO* info) {
+                     std::int64_t header_line, const tNOTED_LINES& misread, tINFO* info,
+                     tSTAGE_VIEW* stage) {
   if (const std::string error = param_range_error(tParam); !error.empty()) {
     fail(kParamFileName, error);
   }
@@ -159,6 +160,10 @@ void convert_section(std::fstream& coef_file, const std::string& coef_name,
   warn_ignored_text(coef_name, notes.ignored_text);
   warn_left_behind(coef_name, notes, left);
   warn_stage_losses(tParam, coef_name, as_read.data(), coef.data(), count, info->coef_num);
+  if (stage != nullptr) {
+    *stage = {true, as_read, std::vector<std::int64_t>(coef.begin(), coef.begin() + count), type,
+              tParam};
+  }
 }
 
 }  // namespace
@@ -167,7 +172,7 @@ void pause_for_key() {
   std::cin.get();
 }
 
-std::int32_t conv(std::string coef_name, tINFO* info) {
+std::int32_t conv(std::string coef_name, tINFO* info, tSTAGE_VIEW* stage) {
   tNOTED_LINES misread{};
   df_param_read(&misread);
   pause_for_key();
@@ -180,7 +185,7 @@ std::int32_t conv(std::string coef_name, tINFO* info) {
   if (coef_file.bad()) fail(coef_name, with_reason("the file cannot be read", errno));
   std::int64_t header_line = 0;
   if (file_str_find(coef_file, kHeaderText, &header_line) == 0) {
-    convert_section(coef_file, coef_name, header_line, misread, info);
+    convert_section(coef_file, coef_name, header_line, misread, info, stage);
   } else if (read_failed(coef_file)) {
     fail(coef_name, with_reason("the file cannot be read", errno));
   } else {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "common/types.h"
+#include "plot/response.h"
 
 // Waits until one character has been read from standard input; returns at once at its end.
 void pause_for_key();
@@ -14,4 +15,5 @@ void pause_for_key();
 // info->coef_num. Returns 0 when the run completes, with or without a header. A run that
 // cannot complete throws std::runtime_error with a message naming the file concerned; it then
 // leaves coef.mem exactly as it was before the run.
-std::int32_t conv(std::string coef_name, tINFO* info);
+// `stage`, when given, receives what the stage holds, for the response plot.
+std::int32_t conv(std::string coef_name, tINFO* info, tSTAGE_VIEW* stage = nullptr);

@@ -8,14 +8,23 @@
 #include "driver/conv.h"
 #include "driver/usage.h"
 #include "platform/platform.h"
+#include "plot/plot_file.h"
 
 int main(int argc, char** argv) {
-  if (const int status = answer_options(argc, argv, std::cout); status >= 0) return status;
+  std::string plot_file;
+  if (const int status = answer_options(argc, argv, std::cout, plot_file); status >= 0) {
+    return status;
+  }
   platform_setup();
   tINFO info{};
+  tSTAGE_VIEW stage{};
   try {
-    if (conv("coef.txt", &info) == 0) {
+    if (conv("coef.txt", &info, plot_file.empty() ? nullptr : &stage) == 0) {
       std::cout << "\n -- FIR polyphase length: " << info.coef_num << std::endl;
+      if (stage.written) {
+        plot_write(plot_file, stage);
+        std::cout << " -- Response plot: " << plot_file << std::endl;
+      }
     }
   } catch (const std::exception& e) {
     print_error(e.what());

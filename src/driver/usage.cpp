@@ -4,11 +4,12 @@
 #include <string_view>
 
 #include "common/report.h"
+#include "plot/plot_file.h"
 
 namespace {
 
 constexpr std::string_view kUsage =
-    "Usage: tapmem [--help | -h | /? | --version]\n"
+    "Usage: tapmem [--plot FILE.svg | --plot FILE.csv] [--help | -h | /? | --version]\n"
     "\n"
     "Appends the memory image of one FIR filter to coef.mem, in the working directory:\n"
     "  df_param.txt  the parameters, one per line (created with defaults when missing):\n"
@@ -24,6 +25,9 @@ constexpr std::string_view kUsage =
     "                the first line that is no number, or at 4096 coefficients\n"
     "  coef.mem      the memory image for $readmemh; each run appends one stage\n"
     "\n"
+    "--plot FILE  after the stage is written, writes its magnitude response beside that of\n"
+    "             the filter as given: a picture (.svg) or the numbers (.csv)\n"
+    "\n"
     "The tool waits for a key twice, after the parameters and before it ends; with standard\n"
     "input at its end (tapmem < /dev/null, or tapmem.exe < NUL) it does not wait.\n"
     "Errors and warnings go to standard error. Exit status: 0 when a stage was appended\n"
@@ -34,11 +38,25 @@ constexpr std::string_view kUsage =
     "More in README.md: in share/doc/tapmem where the tool is installed, or next to\n"
     "tapmem.exe.\n";
 
+// Reports a command line the tool cannot follow; the result is its exit status.
+int usage_error(const std::string& what) {
+  print_error(what + "; tapmem --help lists the options");
+  return 2;
+}
+
 }  // namespace
 
-int answer_options(int argc, const char* const* argv, std::ostream& out) {
+int answer_options(int argc, const char* const* argv, std::ostream& out, std::string& plot_file) {
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
+    if (arg == "--plot") {
+      if (i + 1 >= argc) return usage_error("--plot needs a file: --plot response.svg");
+      plot_file = argv[++i];
+      if (!plot_format_known(plot_file)) {
+        return usage_error("--plot \"" + plot_file + "\": the file must end in .svg or .csv");
+      }
+      continue;
+    }
     if (arg == "--help" || arg == "-h" || arg == "/?") {
       out << kUsage << std::flush;
       return 0;
@@ -47,10 +65,7 @@ int answer_options(int argc, const char* const* argv, std::ostream& out) {
       out << "tapmem " << TAPMEM_VERSION << std::endl;
       return 0;
     }
-    if (arg.starts_with("-")) {
-      print_error("unknown option \"" + std::string(arg) + "\"; tapmem --help lists the options");
-      return 2;
-    }
+    if (arg.starts_with("-")) return usage_error("unknown option \"" + std::string(arg) + "\"");
   }
   return -1;
 }

@@ -11,21 +11,6 @@
 
 namespace {
 
-// The header text that opens a stage of the given structure, behind its leading line end. The
-// two blanks before each field, and "Minimum Phase" with one blank where the console shows two,
-// are what stored files and the scripts reading them hold: kept byte for byte on purpose.
-const char* stage_title(eFILTER_TYPE type) {
-  switch (type) {
-    case FILTER_MINIMUM_PHASE:
-      return "\t// Stage Minimum Phase;  FIR order: ";
-    case FILTER_HALF_BAND:
-      return "\t// Stage Half Band;  FIR order: ";
-    case FILTER_LINEAR_PHASE:
-      break;
-  }
-  return "\t// Stage Linear Phase;  FIR order: ";
-}
-
 // Words of the stored coefficients, rounded up to a whole number of lines.
 std::int32_t sector_word_count(std::int32_t coef_num, const tDF_PARAM& param) {
   const std::int32_t words = coef_num * param.in_len / param.out_len;
@@ -70,6 +55,18 @@ void scale_stored(double gain, std::int64_t* coef, std::int32_t first, std::int3
 
 }  // namespace
 
+const char* stage_structure_name(eFILTER_TYPE type) {
+  switch (type) {
+    case FILTER_MINIMUM_PHASE:
+      return "Minimum Phase";
+    case FILTER_HALF_BAND:
+      return "Half Band";
+    case FILTER_LINEAR_PHASE:
+      break;
+  }
+  return "Linear Phase";
+}
+
 void file_coef_write(std::ostream& fs, const tDF_PARAM& param, std::int64_t* coef, std::int32_t n,
                      eFILTER_TYPE type, tINFO* info) {
   if (!param_range_error(param).empty() || n < 0 || n > COEF_MAX) return;
@@ -87,7 +84,11 @@ void file_coef_write(std::ostream& fs, const tDF_PARAM& param, std::int64_t* coe
   scale_stored(param.gain, coef, first, n);  // may refuse, before anything is written
 
   std::string line(kLineEnd);
-  line += stage_title(type);
+  // The two blanks before each field, and "Minimum Phase" with one blank where the console
+  // shows two, are what stored files and the scripts reading them hold: kept byte for byte.
+  line += "\t// Stage ";
+  line += stage_structure_name(type);
+  line += ";  FIR order: ";
   append_dec(line, n - 1);
   line += ";  Coef num: ";
   append_dec(line, info->coef_num);

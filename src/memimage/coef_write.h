@@ -7,6 +7,10 @@
 #include "common/types.h"
 #include "params/params.h"
 
+// The structure as the header line of a stage names it: "Linear Phase", "Minimum Phase" or
+// "Half Band".
+const char* stage_structure_name(eFILTER_TYPE type);
+
 // Appends one stage at the end of `fs`: the header line, then the stored coefficients (all of
 // them for minimum phase, the second half for the symmetric structures; the half-band central
 // tap shifted right by hb_shift first), each scaled by the gain, rounded half away from zero,

@@ -1,6 +1,7 @@
 #include "textio/text_format.h"
 
 #include <charconv>
+#include <cmath>
 
 #include "textio/numconv.h"
 
@@ -9,6 +10,41 @@ std::string format_real(double value) {
   char text[32];
   const auto end = std::to_chars(text, text + sizeof text, value, std::chars_format::general, 6);
   return std::string(text, end.ptr);
+}
+
+std::string format_fixed(double value, int decimals) {
+  std::string out;
+  append_fixed(out, value, decimals);
+  return out;
+}
+
+void append_fixed(std::string& line, double value, int decimals) {
+  constexpr double kPowers[] = {1, 10, 100, 1000, 10000};
+  // Below 1e12 the scaled value is a whole number of the last decimal well inside 64 bits:
+  // rounded half away from zero, then written digit by digit with the point put in.
+  if (decimals <= 4 && std::isfinite(value) && std::fabs(value) < 1e12) {
+    const std::int64_t scaled = round_to_i64(value * kPowers[decimals]);
+    std::uint64_t magnitude =
+        scaled < 0 ? 0 - static_cast<std::uint64_t>(scaled) : static_cast<std::uint64_t>(scaled);
+    char digits[24];
+    char* p = digits + sizeof digits;
+    for (int k = 0; k < decimals; ++k, magnitude /= 10)
+      *--p = static_cast<char>('0' + magnitude % 10);
+    if (decimals > 0) *--p = '.';
+    do {
+      *--p = static_cast<char>('0' + magnitude % 10);
+      magnitude /= 10;
+    } while (magnitude != 0);
+    if (scaled < 0) *--p = '-';
+    line.append(p, digits + sizeof digits);
+    return;
+  }
+  char text[400];  // room for any finite double in fixed notation
+  const auto end =
+      std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, decimals);
+  std::string out(text, end.ptr);
+  if (out[0] == '-' && out.find_first_not_of("-0.") == std::string::npos) out.erase(0, 1);
+  line += out;
 }
 
 void append_dec(std::string& line, std::int64_t value) {

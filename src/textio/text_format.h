@@ -11,6 +11,14 @@
 // text on every platform, whatever the locale of the process.
 std::string format_real(double value);
 
+// `value` with exactly `decimals` digits after the point, correctly rounded: the same text on
+// every platform (no printf), and no "-0" for a value that rounds to zero. For the numbers of
+// the response plot.
+std::string format_fixed(double value, int decimals);
+
+// format_fixed, appended to `line`; up to four decimals without any formatting library.
+void append_fixed(std::string& line, double value, int decimals);
+
 // `text` in double quotes for an error message: bytes that are not printable ASCII as \xNN,
 // and a long text cut behind its first 80 bytes with "...".
 std::string quote_text(std::string_view text);
