@@ -51,7 +51,8 @@ TEST(Options, VersionAndHelpAnswerAndTouchNoFile) {
           << option;
       for (const char* key :
            {"Input Len (bits):", "Output Len (bits):", "HB central tap shift (bits):",
-            "Align (output words):", "Gain:", "Numerator:", "README.md", "Exit status"}) {
+            "Align (output words):", "Gain:", "Numerator:", "README.md", "Exit status",
+            "man tapmem", "format.md"}) {
         EXPECT_NE(help.out.find(key), std::string::npos) << key;
       }
       EXPECT_EQ(dir_files(help_dir.work), before) << option;

@@ -122,4 +122,32 @@ TEST_F(Readmemh, TwoStagesInOneFile) {
   expect_loaded(scratch.work, w.out_len, want);
 }
 
+// The $readmemh snippet of docs/format.md, run as it stands on the stage of the case it names:
+// it prints the words of that stage, in order.
+TEST_F(Readmemh, TheSnippetOfTheReferenceLoadsItsStage) {
+  const std::string page = read_file(TAPMEM_DOCS "/format.md");
+  const std::string marker = "<!-- verilog: ";
+  const std::size_t at = page.find(marker);
+  ASSERT_NE(at, std::string::npos);
+  const std::string name =
+      page.substr(at + marker.size(), page.find(" -->", at) - at - marker.size());
+  const std::size_t begin = page.find("```verilog\n", at) + 11;
+  const std::string snippet = page.substr(begin, page.find("```", begin) - begin);
+  scratch_dir scratch;
+  write_file(scratch.work / "tb.v", snippet);
+  const std::string mem = read_file(fs::path(TAPMEM_CASES) / name / "expect/files/coef.mem");
+  write_file(scratch.work / "coef.mem", mem);
+  const std::string cmd =
+      "cd '" + scratch.work.string() + "' && iverilog -o tb.vvp tb.v && vvp -n tb.vvp > words.txt";
+  ASSERT_EQ(std::system(cmd.c_str()), 0);
+  std::string want;  // the words of the stage's data lines, one a line
+  std::istringstream lines(mem);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.starts_with("\t//") || line.empty()) continue;
+    std::istringstream words(line);
+    for (std::string word; words >> word;) want += word + "\n";
+  }
+  EXPECT_EQ(read_file(scratch.work / "words.txt"), want);
+}
+
 }  // namespace

@@ -35,8 +35,8 @@ constexpr std::string_view kUsage =
     "(coef.mem is then as it was), 2 for an unknown option. A UTF-8 byte order mark is\n"
     "fine; UTF-16 files are refused. A read-only df_param.txt is read as usual.\n"
     "\n"
-    "More in README.md: in share/doc/tapmem where the tool is installed, or next to\n"
-    "tapmem.exe.\n";
+    "More in man tapmem, and in README.md and format.md (the reference of the three\n"
+    "files): in share/doc/tapmem where the tool is installed, or next to tapmem.exe.\n";
 
 // Reports a command line the tool cannot follow; the result is its exit status.
 int usage_error(const std::string& what) {
