@@ -71,7 +71,8 @@ tFILE_LOCK mem_open_locked(std::fstream& mem, bool& existed) {
       fail(kMemName, with_reason("cannot be opened for reading and writing", error));
     }
     tFILE_LOCK lock = file_lock_take(kMemName);
-    if (file_lock_names(lock, kMemName)) {
+    const bool vanished = lock.handle == -1 && !file_exists(kMemName);  // removed meanwhile
+    if (!vanished && file_lock_names(lock, kMemName)) {
       mem.close();  // open again under the lock: no one can remove or replace the file now
       file_open(mem, kMemName, FILE_OPEN_RW, &error);
       if (mem.is_open()) return lock;
