@@ -110,17 +110,19 @@ TEST(Concurrent, FailedRunsTakeNothingOfTheOthers) {
     for (; index < kRuns + kRuns / 5; ++index) runs.push_back(start_held(scratch, index));
     const std::vector<int> status = release(runs);
     int completed = 0;
+    std::string failures;  // what the runs that failed said, for a failure of this test
     for (std::size_t i = 0; i < runs.size(); ++i) {
       const std::string err = read_file(runs[i].err);
       ASSERT_TRUE(status[i] == 0 || status[i] == 1) << status[i];
       if (status[i] == 0) {
         ++completed;
       } else {
+        failures += "run " + std::to_string(i) + ": " + err;
         EXPECT_NE(err.find("error: "), std::string::npos) << err;
         EXPECT_EQ(err.find("restoring the file failed"), std::string::npos) << err;
       }
     }
-    EXPECT_GE(completed, kRuns - kRuns / 5);
+    EXPECT_GE(completed, kRuns - kRuns / 5) << failures;
     expect_stages(scratch.work / "coef.mem", completed + (existed ? 1 : 0));
   }
 }

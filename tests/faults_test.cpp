@@ -24,8 +24,8 @@ TEST(Faults, DirectoryWhereAFileShouldBe) {
        "error: df_param.txt: cannot be opened for reading: Permission denied\n"},
       {"coef.txt", "error: coef.txt: the file cannot be read: Is a directory\n",
        "error: coef.txt: cannot be opened for reading: Permission denied\n"},
-      {"coef.mem", "error: coef.mem: cannot be examined: Is a directory\n",
-       "error: coef.mem: cannot be examined: Is a directory\n"},
+      {"coef.mem", "error: coef.mem: cannot be opened for reading and writing: Is a directory\n",
+       "error: coef.mem: cannot be opened for reading and writing: Permission denied\n"},
   };
   for (const row& r : rows) {
     scratch_dir scratch;

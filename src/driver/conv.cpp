@@ -24,16 +24,24 @@ namespace {
 constexpr const char* kHeaderText = "Numerator:";
 constexpr const char* kMemName = "coef.mem";
 
-// Size of coef.mem before the run; false when the file does not exist.
-bool mem_size_before(std::uintmax_t& size) {
+// True when coef.mem exists. Asked before the lock is taken: only a file that cannot be examined
+// at all ends the run here.
+bool mem_exists() {
   std::error_code ec;
   const auto state = std::filesystem::status(kMemName, ec);
-  if (ec && ec != std::errc::no_such_file_or_directory)
+  if (ec && ec != std::errc::no_such_file_or_directory) {
     fail(kMemName, "cannot be examined: " + ec.message());
-  if (!std::filesystem::exists(state)) return false;
-  size = std::filesystem::file_size(kMemName, ec);
+  }
+  return std::filesystem::exists(state);
+}
+
+// The size of coef.mem: the end at which the stage begins. Asked under the lock, where no other
+// run can change it.
+std::uintmax_t mem_size() {
+  std::error_code ec;
+  const std::uintmax_t size = std::filesystem::file_size(kMemName, ec);
   if (ec) fail(kMemName, "cannot be examined: " + ec.message());
-  return true;
+  return size;
 }
 
 // Removes coef.mem when the run created it and wrote nothing to it.
@@ -62,10 +70,11 @@ std::string mem_restore(bool existed, std::uintmax_t size) {
 // `existed` tells whether coef.mem was there before this run.
 tFILE_LOCK mem_open_locked(std::fstream& mem, bool& existed) {
   for (int attempt = 0; attempt < 1000; ++attempt) {
-    std::uintmax_t ignored = 0;
-    existed = mem_size_before(ignored);
+    existed = mem_exists();
     int error = 0;
     file_open(mem, kMemName, FILE_OPEN_RW, &error);
+    // Created, then removed by a run that failed before this one could open it: again.
+    if (!mem.is_open() && error == ENOENT && !file_exists(kMemName)) continue;
     if (!mem.is_open()) {
       remove_if_created(existed);
       fail(kMemName, with_reason("cannot be opened for reading and writing", error));
@@ -89,8 +98,7 @@ tFILE_LOCK mem_open_locked(std::fstream& mem, bool& existed) {
 // write leaves coef.mem as it was.
 void mem_append_locked(std::fstream& mem, bool existed, std::int64_t* coef, std::int32_t n,
                        eFILTER_TYPE type, tINFO* info) {
-  std::uintmax_t size = 0;
-  mem_size_before(size);  // the file's end, taken under the lock
+  const std::uintmax_t size = mem_size();  // the file's end, taken under the lock
   errno = 0;
   try {
     file_coef_write(mem, tParam, coef, n, type, info);

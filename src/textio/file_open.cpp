@@ -63,8 +63,12 @@ std::int32_t file_open(std::fstream& fs, const std::string& name, std::int32_t t
     }
     last_error = errno;
     fs.clear();
-    if (attempt > 0 || !create_missing(name, last_error)) break;
-    result = -1;
+    if (attempt > 0) break;
+    if (create_missing(name, last_error)) {
+      result = -1;
+    } else if (last_error != ENOENT || !file_exists(name)) {
+      break;  // there, but not to be opened; or not to be created
+    }         // else another process created it meanwhile: open it once more
   }
   if (error != nullptr) *error = last_error;
   return result;
