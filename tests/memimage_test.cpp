@@ -12,11 +12,13 @@
 #include "memimage/coef_write.h"
 #include "memimage/itoh.h"
 #include "run_tool.h"
+#include "stage_writer.h"
 
 namespace {
 
 using tapmem_test::console_capture;
 using tapmem_test::platform_lines;
+using tapmem_test::write_stage;
 
 TEST(Itoh, FixedWidthLowercaseWords) {
   struct row {
@@ -66,28 +68,6 @@ TEST(Itoh, NextCallOverwritesTheBuffer) {
   const char* second = itoh(0xcd, 8);
   EXPECT_EQ(first, second);
   EXPECT_STREQ(first, "cd");
-}
-
-struct stage {
-  std::string file, out;
-  std::int32_t coef_num;
-  std::vector<std::int64_t> coef;
-};
-
-// Appends the stage of `taps` to a file that already holds `before`. The file is compared with
-// expectations written with LF line ends, turned into the platform's by platform_lines.
-stage write_stage(const std::vector<std::int64_t>& taps, eFILTER_TYPE type, tDF_PARAM param,
-                  const std::string& before = "") {
-  stage s{{}, {}, -1, std::vector<std::int64_t>(COEF_MAX, 0)};
-  std::copy(taps.begin(), taps.end(), s.coef.begin());
-  std::stringstream file(before, std::ios::in | std::ios::out);
-  tINFO info{0};
-  console_capture console;
-  file_coef_write(file, param, s.coef.data(), static_cast<std::int32_t>(taps.size()), type, &info);
-  s.file = file.str();
-  s.out = console.out.str();
-  s.coef_num = info.coef_num;
-  return s;
 }
 
 std::string header(const char* kind, int order, int num, int sector, const char* gain) {

@@ -9,28 +9,23 @@
 #include <string>
 #include <vector>
 
-#include "console_capture.h"
-#include "memimage/coef_write.h"
 #include "plot/plot_csv.h"
 #include "plot/response.h"
 #include "run_tool.h"
+#include "stage_writer.h"
 
 namespace {
 
 using namespace tapmem_test;
 
-// Writes the stage of `taps` as a run does and returns what the plot is given.
-tSTAGE_VIEW write_stage(const std::vector<std::int64_t>& taps, eFILTER_TYPE type,
-                        const tDF_PARAM& param, std::string* text = nullptr) {
-  std::vector<std::int64_t> coef(COEF_MAX, 0);
-  std::copy(taps.begin(), taps.end(), coef.begin());
-  std::stringstream file;
-  tINFO info{0};
-  console_capture console;
-  const auto n = static_cast<std::int32_t>(taps.size());
-  file_coef_write(file, param, coef.data(), n, type, &info);
-  if (text != nullptr) *text = file.str();
-  return {true, taps, std::vector<std::int64_t>(coef.begin(), coef.begin() + n), type, param};
+// Writes the stage of `taps` as a run does and returns what the plot is given; `text`, when
+// given, receives the stage as written.
+tSTAGE_VIEW view_stage(const std::vector<std::int64_t>& taps, eFILTER_TYPE type,
+                       const tDF_PARAM& param, std::string* text = nullptr) {
+  const written_stage w = write_stage(taps, type, param);
+  if (text != nullptr) *text = w.file;
+  return {true, taps, std::vector<std::int64_t>(w.coef.begin(), w.coef.begin() + taps.size()), type,
+          param};
 }
 
 // The taps a hardware rebuilds from the data words of the stage `text`: each stored coefficient
@@ -127,36 +122,36 @@ TEST(Plot, BothCurvesAgreeWithThePlainSumOverTheWords) {
   };
   for (const row& r : rows) {
     std::string text;
-    const tSTAGE_VIEW s = write_stage(r.taps, r.type, r.param, &text);
+    const tSTAGE_VIEW s = view_stage(r.taps, r.type, r.param, &text);
     expect_plain_sums(s, text, r.what);
   }
 }
 
 TEST(Plot, HandWorkedFilters) {
   // A single tap: flat at 0 dB, both curves.
-  const tRESPONSE one = stage_response(write_stage({7}, FILTER_LINEAR_PHASE, {16, 16, 0, 1, 1}));
+  const tRESPONSE one = stage_response(view_stage({7}, FILTER_LINEAR_PHASE, {16, 16, 0, 1, 1}));
   for (int i = 0; i <= 4096; i += 512) {
     EXPECT_EQ(one.given_db[i], 0) << i;
     EXPECT_EQ(one.stored_db[i], 0) << i;
   }
   // 1, 2, 1: |H| = 2 + 2 cos(2 pi f), R = 4; a zero at half the sample rate.
   const tRESPONSE tri =
-      stage_response(write_stage({1, 2, 1}, FILTER_LINEAR_PHASE, {16, 16, 0, 1, 1}));
+      stage_response(view_stage({1, 2, 1}, FILTER_LINEAR_PHASE, {16, 16, 0, 1, 1}));
   EXPECT_NEAR(tri.given_db[2048], 20 * std::log10(0.5), 1e-9);
   EXPECT_EQ(tri.given_db[4096], kFloorDb);
   EXPECT_EQ(tri.stored_db[4096], kFloorDb);
   // A half band whose central tap 9 loses its low bits to the shift by 2: stored 2 * 4 = 8.
-  const tSTAGE_VIEW hb = write_stage({1, 0, 9, 0, 1}, FILTER_HALF_BAND, {16, 16, 2, 1, 1});
+  const tSTAGE_VIEW hb = view_stage({1, 0, 9, 0, 1}, FILTER_HALF_BAND, {16, 16, 2, 1, 1});
   const tRESPONSE hbr = stage_response(hb);
   EXPECT_NEAR(hbr.given_db[0], 0, 1e-9);                            // 11 over R = 11
   EXPECT_NEAR(hbr.stored_db[0], 20 * std::log10(10.0 / 11), 1e-9);  // 10 over 11
   // Scaled beyond in_len: 100 * 2 = 200 holds as -56 in 8 bits; at f = 0, 2 * -56 over 2 * 200.
   const tRESPONSE wrap =
-      stage_response(write_stage({100, 100}, FILTER_LINEAR_PHASE, {8, 8, 0, 1, 2}));
+      stage_response(view_stage({100, 100}, FILTER_LINEAR_PHASE, {8, 8, 0, 1, 2}));
   EXPECT_NEAR(wrap.stored_db[0], 20 * std::log10(112.0 / 400), 1e-9);
   // A stage with no words (in_len below out_len), and a gain of 0: nothing is stored.
   for (const tDF_PARAM& p : {tDF_PARAM{8, 12, 0, 4, 1}, tDF_PARAM{16, 16, 0, 4, 0}}) {
-    const tRESPONSE none = stage_response(write_stage({3, 5, 3}, FILTER_LINEAR_PHASE, p));
+    const tRESPONSE none = stage_response(view_stage({3, 5, 3}, FILTER_LINEAR_PHASE, p));
     for (const double db : none.stored_db) ASSERT_EQ(db, kFloorDb);
     EXPECT_EQ(none.given_db[0], 0);
   }
@@ -164,7 +159,7 @@ TEST(Plot, HandWorkedFilters) {
 
 TEST(Plot, CsvHasAHeaderAndOneRowPerFrequency) {
   const std::string csv =
-      plot_csv(stage_response(write_stage({1, 2, 1}, FILTER_LINEAR_PHASE, {16, 16, 0, 1, 1})));
+      plot_csv(stage_response(view_stage({1, 2, 1}, FILTER_LINEAR_PHASE, {16, 16, 0, 1, 1})));
   std::istringstream in(csv);
   std::vector<std::string> lines;
   for (std::string line; std::getline(in, line);) lines.push_back(line + "\n");

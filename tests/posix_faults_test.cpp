@@ -56,16 +56,6 @@ TEST_F(Unwritable, ReadOnlyParameterFileIsReadAsUsual) {
   EXPECT_TRUE(fs::exists(scratch.work / "coef.mem"));
 }
 
-TEST_F(Unwritable, UnreadableParameterFileIsKept) {
-  write_file(scratch.work / "df_param.txt", kParams);
-  fs::permissions(scratch.work / "df_param.txt", fs::perms::owner_write | fs::perms::others_write);
-  const run_result r = run_unprivileged(scratch);
-  EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err, "error: df_param.txt: cannot be opened for reading: Permission denied\n");
-  fs::permissions(scratch.work / "df_param.txt", fs::perms::owner_read, fs::perm_options::add);
-  EXPECT_EQ(read_file(scratch.work / "df_param.txt"), kParams);
-}
-
 TEST_F(Unwritable, ReadOnlyMemoryImageIsKept) {
   write_file(scratch.work / "df_param.txt", kParams);
   write_file(scratch.work / "coef.txt", kCoef);
@@ -82,17 +72,31 @@ TEST_F(Unwritable, ReadOnlyMemoryImageIsKept) {
   EXPECT_EQ(r.out.find("FIR polyphase length"), std::string::npos);
 }
 
-TEST_F(Unwritable, UnreadableCoefficientFileIsNeitherReadNorEmptied) {
-  write_file(scratch.work / "df_param.txt", kParams);
-  write_file(scratch.work / "coef.txt", kCoef);
-  fs::permissions(scratch.work / "df_param.txt", fs::perms::all);
-  fs::permissions(scratch.work / "coef.txt", fs::perms::owner_write | fs::perms::others_write);
-  const run_result r = run_unprivileged(scratch);
-  EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err, "error: coef.txt: cannot be opened for reading: Permission denied\n");
-  fs::permissions(scratch.work / "coef.txt", fs::perms::owner_read, fs::perm_options::add);
-  EXPECT_EQ(read_file(scratch.work / "coef.txt"), kCoef);
-  EXPECT_FALSE(fs::exists(scratch.work / "coef.mem"));
+TEST(Unreadable, InputFileIsNeitherReadNorEmptied) {
+  if (!can_drop_privileges()) GTEST_SKIP() << "running as root without setpriv";
+  struct row {
+    const char* name;  // the input file that may be written but not read
+    const std::string& text;
+    const char* error;
+  };
+  const row rows[] = {
+      {"df_param.txt", kParams,
+       "error: df_param.txt: cannot be opened for reading: Permission denied\n"},
+      {"coef.txt", kCoef, "error: coef.txt: cannot be opened for reading: Permission denied\n"},
+  };
+  for (const row& r : rows) {
+    scratch_dir scratch;
+    write_file(scratch.work / "df_param.txt", kParams);
+    write_file(scratch.work / "coef.txt", kCoef);
+    fs::permissions(scratch.work / "df_param.txt", fs::perms::all);
+    fs::permissions(scratch.work / r.name, fs::perms::owner_write | fs::perms::others_write);
+    const run_result got = run_unprivileged(scratch);
+    EXPECT_EQ(got.status, 1) << r.name;
+    EXPECT_EQ(got.err, r.error) << r.name;
+    fs::permissions(scratch.work / r.name, fs::perms::owner_read, fs::perm_options::add);
+    EXPECT_EQ(read_file(scratch.work / r.name), r.text) << r.name;
+    EXPECT_FALSE(fs::exists(scratch.work / "coef.mem")) << r.name;
+  }
 }
 
 TEST(Faults, DanglingLinkIsNotCreatedThrough) {
