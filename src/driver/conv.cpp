@@ -44,10 +44,11 @@ std::uintmax_t mem_size() {
   return size;
 }
 
-// Removes coef.mem when the run created it and wrote nothing to it.
-void remove_if_created(bool existed) {
+// Removes coef.mem when this run found none and the file was still empty when the run took
+// its end (`size_before`): the file is then this run's alone.
+void remove_if_created(bool existed, std::uintmax_t size_before) {
   std::error_code ec;
-  if (!existed) std::filesystem::remove(kMemName, ec);
+  if (!existed && size_before == 0) std::filesystem::remove(kMemName, ec);
 }
 
 // Puts coef.mem back as it was: cut to its size when the run took its end, and removed when
@@ -60,7 +61,7 @@ std::string mem_restore(bool existed, std::uintmax_t size) {
     return "; restoring the file failed too (" + ec.message() +
            "): remove the partial stage behind byte " + std::to_string(size);
   }
-  if (size == 0) remove_if_created(existed);
+  remove_if_created(existed, size);
   return "; the file is left as it was before the run";
 }
 
@@ -76,12 +77,11 @@ tFILE_LOCK mem_open_locked(std::fstream& mem, bool& existed) {
     // Created, then removed by a run that failed before this one could open it: again.
     if (!mem.is_open() && error == ENOENT && !file_exists(kMemName)) continue;
     if (!mem.is_open()) {
-      remove_if_created(existed);
+      remove_if_created(existed, 0);
       fail(kMemName, with_reason("cannot be opened for reading and writing", error));
     }
     tFILE_LOCK lock = file_lock_take(kMemName);
-    const bool vanished = lock.handle == -1 && !file_exists(kMemName);  // removed meanwhile
-    if (!vanished && file_lock_names(lock, kMemName)) {
+    if (file_lock_names(lock, kMemName)) {
       mem.close();  // open again under the lock: no one can remove or replace the file now
       file_open(mem, kMemName, FILE_OPEN_RW, &error);
       if (mem.is_open()) return lock;
@@ -104,7 +104,7 @@ void mem_append_locked(std::fstream& mem, bool existed, std::int64_t* coef, std:
     file_coef_write(mem, tParam, coef, n, type, info);
   } catch (const std::out_of_range& e) {
     mem.close();
-    if (size == 0) remove_if_created(existed);
+    remove_if_created(existed, size);
     fail(kParamFileName, std::string(e.what()) + "; nothing was written to " + kMemName);
   }
   mem.flush();

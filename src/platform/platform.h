@@ -35,7 +35,7 @@ struct tFILE_LOCK {
 tFILE_LOCK file_lock_take(const std::string& name);
 
 // True when `name` still names the file that `lock` holds; false when another run removed or
-// replaced it while this one waited. True when no lock is held.
+// replaced it while this one waited. Without a lock, true when something stands at `name`.
 bool file_lock_names(const tFILE_LOCK& lock, const std::string& name);
 
 // Releases the lock, if one is held.

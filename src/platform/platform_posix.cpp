@@ -30,11 +30,10 @@ tFILE_LOCK file_lock_take(const std::string& name) {
 }
 
 bool file_lock_names(const tFILE_LOCK& lock, const std::string& name) {
-  if (lock.handle < 0) return true;
   struct stat held {
   }, named{};
-  if (fstat(static_cast<int>(lock.handle), &held) != 0) return true;
   if (stat(name.c_str(), &named) != 0) return false;
+  if (lock.handle < 0 || fstat(static_cast<int>(lock.handle), &held) != 0) return true;
   return held.st_dev == named.st_dev && held.st_ino == named.st_ino;
 }
 

@@ -32,15 +32,17 @@ tFILE_LOCK file_lock_take(const std::string& name) {
 }
 
 bool file_lock_names(const tFILE_LOCK& lock, const std::string& name) {
-  if (lock.handle == -1) return true;
-  BY_HANDLE_FILE_INFORMATION held{}, named{};
-  if (!GetFileInformationByHandle(reinterpret_cast<HANDLE>(lock.handle), &held)) return true;
   const HANDLE h =
       CreateFileA(name.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                   OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (h == INVALID_HANDLE_VALUE) return false;
+  BY_HANDLE_FILE_INFORMATION held{}, named{};
   const BOOL known = GetFileInformationByHandle(h, &named);
   CloseHandle(h);
+  if (lock.handle == -1 ||
+      !GetFileInformationByHandle(reinterpret_cast<HANDLE>(lock.handle), &held)) {
+    return true;
+  }
   return !known ||
          (held.dwVolumeSerialNumber == named.dwVolumeSerialNumber &&
           held.nFileIndexHigh == named.nFileIndexHigh && held.nFileIndexLow == named.nFileIndexLow);

@@ -8,17 +8,10 @@ namespace {
 // Appends i / 8192 in decimal, exactly and without trailing zeros: 1 / 8192 is
 // 0.0001220703125, so the value is i * 1220703125 units of the 13th decimal.
 void append_exact_fraction(std::string& text, std::int64_t i) {
-  constexpr std::int64_t kUnit = 1220703125, kOne = 10000000000000;  // 10^13
-  const std::int64_t units = i * kUnit;
-  append_dec(text, units / kOne);
-  std::int64_t fraction = units % kOne;
-  if (fraction == 0) return;
-  char digits[13];
-  for (int k = 12; k >= 0; --k, fraction /= 10) digits[k] = static_cast<char>('0' + fraction % 10);
-  int length = 13;
-  while (digits[length - 1] == '0') --length;
-  text += '.';
-  text.append(digits, static_cast<std::size_t>(length));
+  constexpr std::uint64_t kUnit = 1220703125;
+  append_decimal(text, static_cast<std::uint64_t>(i) * kUnit, 13);
+  text.erase(text.find_last_not_of('0') + 1);  // trailing zeros go, and a bare point after them
+  if (text.back() == '.') text.pop_back();
 }
 
 }  // namespace

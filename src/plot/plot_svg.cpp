@@ -141,9 +141,10 @@ std::string plot_svg(const tRESPONSE& response, const tSTAGE_VIEW& stage) {
   put(svg, "<rect width=\"100%\" height=\"100%\" fill=\"#ffffff\"/>");
   const tDF_PARAM& p = stage.param;
   put_text(svg, kTotalWidth / 2, 32, "middle",
-           std::string(stage_structure_name(stage.type)) + ", " + std::to_string(stage.given.size()) +
-               " taps, Input Len " + std::to_string(p.in_len) + " bits, Output Len " +
-               std::to_string(p.out_len) + " bits, Gain " + format_real(p.gain),
+           std::string(stage_structure_name(stage.type)) + ", " +
+               std::to_string(stage.given.size()) + " taps, Input Len " + std::to_string(p.in_len) +
+               " bits, Output Len " + std::to_string(p.out_len) + " bits, Gain " +
+               format_real(p.gain),
            " font-size=\"16\" font-weight=\"bold\"");
   put_axes(svg, y);
   put_curve(svg, response, response.given_db, y, kGivenColour, "");

@@ -17,7 +17,8 @@ enum eFILE_OPEN_TYPE : std::int32_t {
 // A file that is missing is created empty and opened again: the result is then -1, else 0.
 // The call gives up after one creation and one further open; the caller tells success by
 // fs.is_open(). A file that another process creates between the two opens is opened, not
-// created again (the result is then 0). A file that exists is never emptied or replaced by the creation step.
+// created again (the result is then 0). A file that exists is never emptied or replaced by the
+// creation step.
 // `error`, when given, receives the system's error number of the attempt that failed last
 // (0 when the file is open), for the message that reports it.
 std::int32_t file_open(std::fstream& fs, const std::string& name, std::int32_t type,

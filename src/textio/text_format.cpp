@@ -18,25 +18,28 @@ std::string format_fixed(double value, int decimals) {
   return out;
 }
 
+void append_decimal(std::string& line, std::uint64_t units, int decimals) {
+  char digits[48];  // room for 20 integer digits, the point and up to 27 decimals
+  char* p = digits + sizeof digits;
+  for (int k = 0; k < decimals; ++k, units /= 10) *--p = static_cast<char>('0' + units % 10);
+  if (decimals > 0) *--p = '.';
+  do {
+    *--p = static_cast<char>('0' + units % 10);
+    units /= 10;
+  } while (units != 0);
+  line.append(p, digits + sizeof digits);
+}
+
 void append_fixed(std::string& line, double value, int decimals) {
   constexpr double kPowers[] = {1, 10, 100, 1000, 10000};
   // Below 1e12 the scaled value is a whole number of the last decimal well inside 64 bits:
   // rounded half away from zero, then written digit by digit with the point put in.
   if (decimals <= 4 && std::isfinite(value) && std::fabs(value) < 1e12) {
     const std::int64_t scaled = round_to_i64(value * kPowers[decimals]);
-    std::uint64_t magnitude =
+    const std::uint64_t magnitude =
         scaled < 0 ? 0 - static_cast<std::uint64_t>(scaled) : static_cast<std::uint64_t>(scaled);
-    char digits[24];
-    char* p = digits + sizeof digits;
-    for (int k = 0; k < decimals; ++k, magnitude /= 10)
-      *--p = static_cast<char>('0' + magnitude % 10);
-    if (decimals > 0) *--p = '.';
-    do {
-      *--p = static_cast<char>('0' + magnitude % 10);
-      magnitude /= 10;
-    } while (magnitude != 0);
-    if (scaled < 0) *--p = '-';
-    line.append(p, digits + sizeof digits);
+    if (scaled < 0) line += '-';
+    append_decimal(line, magnitude, decimals);
     return;
   }
   char text[400];  // room for any finite double in fixed notation

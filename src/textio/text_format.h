@@ -16,6 +16,10 @@ std::string format_real(double value);
 // the response plot.
 std::string format_fixed(double value, int decimals);
 
+// Appends `units` / 10^decimals in decimal with exactly `decimals` digits after the point
+// (none and no point for 0), digit by digit: the one writer of fixed-point digits.
+void append_decimal(std::string& line, std::uint64_t units, int decimals);
+
 // format_fixed, appended to `line`; up to four decimals without any formatting library.
 void append_fixed(std::string& line, double value, int decimals);
 
