@@ -45,6 +45,28 @@ fs::path console_path(const fs::path& dir, const fs::path& asked, const char* na
   return dir.parent_path() / (name + std::to_string(serial++));
 }
 
+// Attempts at starting a child. Wine fails a start now and then (about 1 in 400, with a client
+// error) and the same start succeeds when tried again; a program that really cannot start
+// fails every attempt.
+constexpr int kStartAttempts = 5;
+
+// Starts the child of command line `line` in `dir`; 0 on success, else the system's error
+// code of the last failed attempt.
+DWORD create_process(std::wstring& line, const fs::path& dir, STARTUPINFOW& startup,
+                     PROCESS_INFORMATION& process) {
+  DWORD error = 0;
+  for (int attempt = 0; attempt < kStartAttempts; ++attempt) {
+    if (attempt > 0) Sleep(100 * attempt);
+    if (CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr, dir.c_str(),
+                       &startup, &process)) {
+      return 0;
+    }
+    error = GetLastError();
+    if (error == 0) error = ERROR_GEN_FAILURE;  // a failure without a code still counts
+  }
+  return error;
+}
+
 }  // namespace
 
 bool can_drop_privileges() {
@@ -68,12 +90,15 @@ child start_program(const fs::path& program, const fs::path& dir, const run_opti
   std::wstring line = L"\"" + program.wstring() + L"\"";
   for (const std::string& arg : options.args) line += L" \"" + fs::path(arg).wstring() + L"\"";
   PROCESS_INFORMATION process{};
-  const BOOL started = CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr,
-                                      dir.c_str(), &startup, &process);
+  const DWORD error = create_process(line, dir, startup, process);
   CloseHandle(startup.hStdInput);
   CloseHandle(startup.hStdOutput);
   CloseHandle(startup.hStdError);
-  if (!started) throw std::runtime_error("cannot start " + program.string());
+  if (error != 0) {
+    throw std::runtime_error("cannot start " + program.string() + ": system error " +
+                             std::to_string(error) + " in each of " +
+                             std::to_string(kStartAttempts) + " attempts");
+  }
   CloseHandle(process.hThread);
   c.process = reinterpret_cast<std::intptr_t>(process.hProcess);
   c.input = held == nullptr ? -1 : reinterpret_cast<std::intptr_t>(held);
