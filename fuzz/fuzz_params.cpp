@@ -12,10 +12,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::ostringstream echo;
   tDF_PARAM param{};
   try {
-    tNOTED_LINES misread{};
-    df_param_parse(in, param, echo, &misread);
-    if (misread.count < 0 || (misread.count > 0 && misread.first_line < 1)) std::abort();
-    (void)param_range_error(param);
+    tPARAM_NOTES notes{};
+    df_param_parse(in, param, echo, &notes);
+    for (const tNOTED_LINES* noted : {&notes.misread, &notes.trailing}) {
+      if (noted->count < 0 || (noted->count > 0 && noted->first_line < 1)) std::abort();
+    }
+    (void)param_range_error(param, notes.set);
   } catch (const std::runtime_error&) {
   }
   return 0;

@@ -1,6 +1,7 @@
 // End-to-end runs of the real binary from the case folders under tests/cases. Each case holds
 //   in/      the files of the working directory before the run (may be absent)
 //   stdin    standard input (absent: empty, so both pauses return at once)
+//   args     the command-line arguments, one a line (absent: none)
 //   expect/  stdout, stderr and status of the run, and files/: every file that the run
 //            creates or changes, byte for byte; every other file of in/ must stay as it was,
 //            and no other file may appear.
@@ -49,6 +50,7 @@ TEST_P(Case, RunMatchesTheExpectedConsoleAndFiles) {
   }
   run_options options;
   if (fs::exists(dir / "stdin")) options.input = read_file(dir / "stdin");
+  if (fs::exists(dir / "args")) options.args = split_lines(read_file(dir / "args"));
 
   const run_result got = run_tool(scratch.work, options);
 

@@ -171,7 +171,7 @@ TEST(DecToU32, GivesThirtyTwoBitsOnEveryPlatform) {
        fails::invalid},
   };
   for (const auto& [text, kind] : bad) {
-    EXPECT_EQ(failure_of(dec_to_u32, text), kind) << '"' << text << '"';
+    EXPECT_EQ(failure_of([](const string& t) { return dec_to_u32(t); }, text), kind) << '"' << text << '"';
   }
 }
 
@@ -272,7 +272,7 @@ TEST(TextToReal, RaisesTheFailureOfItsKind) {
       {"x1", fails::invalid},
   };
   for (const auto& [text, kind] : cases) {
-    EXPECT_EQ(failure_of(text_to_real, text), kind) << '"' << text << '"';
+    EXPECT_EQ(failure_of([](const string& t) { return text_to_real(t); }, text), kind) << '"' << text << '"';
   }
 }
 
@@ -304,7 +304,7 @@ TEST(TextToReal, RoundsLongMantissasAndHalfwayCasesCorrectly) {
       "365510704342711559699508093042880177904174497792";
   EXPECT_EQ(text_to_real("1.797693134862315807937289714053e308"), 1.7976931348623157e308);
   EXPECT_EQ(text_to_real(halfway.substr(0, halfway.size() - 1) + "1"), 1.7976931348623157e308);
-  EXPECT_EQ(failure_of(text_to_real, halfway), fails::range);
+  EXPECT_EQ(failure_of([](const string& t) { return text_to_real(t); }, halfway), fails::range);
 }
 
 // Where the C library rounds correctly (normal results, C locale), both must agree exactly.
@@ -337,7 +337,7 @@ TEST(TextToReal, ResultDoesNotDependOnTheLocale) {
   }
   std::setlocale(LC_ALL, "C");
   // Only the six ASCII white-space characters are skipped, whatever the locale.
-  EXPECT_EQ(failure_of(text_to_real,
+  EXPECT_EQ(failure_of([](const string& t) { return text_to_real(t); },
                        "\x85"
                        "1"),
             fails::invalid);
@@ -399,6 +399,45 @@ TEST(FormatReal, SixSignificantDigitsTheSameOnEveryPlatform) {
       {-std::numeric_limits<double>::quiet_NaN(), "-nan"},
   };
   for (const auto& [value, text] : cases) EXPECT_EQ(format_real(value), text) << text;
+}
+
+// A coefficient times the gain: the double product rounded below 2^53, the exact product of
+// the value and the gain's double from there on; what lies beyond 64 bits is refused.
+TEST(ScaleToI64, RoundsTheDoubleProductBelow2To53AndTheExactOneFromThereOn) {
+  constexpr std::int64_t kTwo53 = std::int64_t{1} << 53, kTwo62 = std::int64_t{1} << 62;
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const struct {
+    std::int64_t value;
+    double gain;
+    bool fits;
+    std::int64_t want;
+  } rows[] = {
+      {5, 0.3, true, 2},  // 1.5 as the double product gives it, a decimal gain's intent
+      {-5, 0.5, true, -3},
+      {0x123456789ABCDEF1, 1, true, 0x123456789ABCDEF1},
+      {0x0FFFFFFFFFFFFFFF, 1, true, 0x0FFFFFFFFFFFFFFF},
+      {kMax64, 1, true, kMax64},
+      {kMin64, 1, true, kMin64},
+      {kMin64, -1, false, 0},
+      {kMax64, -1, true, -kMax64},
+      {kTwo62, 2, false, 0},
+      {-kTwo62, 2, true, kMin64},
+      {2 * kTwo53 + 1, 0.5, true, kTwo53 + 1},  // an exact half, away from zero
+      {-(2 * kTwo53 + 1), 0.5, true, -(kTwo53 + 1)},
+      {2 * kTwo53 + 1, 1.5, true, 3 * kTwo53 + 2},  // 3 × 2^53 + 1.5
+      {kTwo62 - 1, 1.9999999999999998, true, 0x7FFFFFFFFFFFFBFE},
+      {1, 1e300, false, 0},
+      {1, std::numeric_limits<double>::infinity(), false, 0},
+      {0, std::numeric_limits<double>::infinity(), false, 0},
+      {7, nan, false, 0},
+  };
+  for (const auto& row : rows) {
+    std::int64_t got = 0;
+    EXPECT_EQ(scale_to_i64(row.value, row.gain, got), row.fits) << row.value << " × " << row.gain;
+    if (row.fits) {
+      EXPECT_EQ(got, row.want) << row.value << " × " << row.gain;
+    }
+  }
 }
 
 TEST(U32ToHex, LowercaseWithoutLeadingZeros) {

@@ -45,7 +45,7 @@ TEST(Options, VersionAndHelpAnswerAndTouchNoFile) {
       EXPECT_EQ(help.status, 0) << option;
       EXPECT_EQ(help.err, "") << option;
       EXPECT_EQ(help.out.rfind(platform_lines("Usage: tapmem [--plot FILE.svg | --plot FILE.csv] "
-                                              "[--help | -h | /? | --version]\n"),
+                                              "[--strict]\n"),
                                0),
                 0u)
           << option;

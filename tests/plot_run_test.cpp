@@ -3,6 +3,9 @@
 // written is an error of its own; a command line it cannot follow touches nothing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -89,6 +92,46 @@ TEST(PlotRun, ACommandLineItCannotFollowTouchesNothing) {
     EXPECT_EQ(r.err,
               platform_lines(std::string(row.error) + "; tapmem --help lists the options\n"));
     EXPECT_EQ(dir_files(scratch.work), before);
+  }
+}
+
+// The largest gap in dB between the stored and the given curve of a CSV plot, over the points
+// where the given one lies above -100 dB.
+double largest_gap_db(const std::string& csv) {
+  double gap = 0;
+  for (const std::string& row : split_lines(csv)) {
+    double frequency = 0, given = 0, stored = 0;
+    if (std::sscanf(row.c_str(), "%lf,%lf,%lf", &frequency, &given, &stored) != 3) continue;
+    if (given > -100) gap = std::max(gap, std::fabs(stored - given));
+  }
+  return gap;
+}
+
+// The stages that a warning says differ from the filter as given draw a stored curve that
+// differs; the near misses, which warn of nothing, draw the given curve again.
+TEST(PlotRun, TheStoredCurveShowsTheLossThatAWarningNames) {
+  const struct {
+    const char* case_name;
+    bool warned;
+  } rows[] = {
+      {"warn_taps_not_symmetric", true},
+      {"warn_hb_centre_bits_shifted_out", true},
+      {"near_misses_no_warning", false},
+  };
+  for (const auto& row : rows) {
+    scratch_dir scratch;
+    for (const auto& [name, text] : dir_files(fs::path(TAPMEM_CASES) / row.case_name / "in")) {
+      write_file(scratch.work / name, text);
+    }
+    const run_result r = run_with(scratch, {"--plot", "plot.csv"});
+    ASSERT_EQ(r.status, 0) << row.case_name << r.err;
+    EXPECT_EQ(r.err.find("warning: ") != std::string::npos, row.warned) << row.case_name;
+    const double gap = largest_gap_db(read_file(scratch.work / "plot.csv"));
+    if (row.warned) {
+      EXPECT_GT(gap, 1.0) << row.case_name;
+    } else {
+      EXPECT_LT(gap, 0.001) << row.case_name;
+    }
   }
 }
 

@@ -18,20 +18,19 @@ namespace {
 
 using namespace tapmem_test;
 
-// Writes the stage of `taps` as a run does and returns what the plot is given; `text`, when
+// Builds the stage of `taps` as a run does and returns what the plot is given; `text`, when
 // given, receives the stage as written.
-tSTAGE_VIEW view_stage(const std::vector<std::int64_t>& taps, eFILTER_TYPE type,
-                       const tDF_PARAM& param, std::string* text = nullptr) {
+tSTAGE view_stage(const std::vector<std::int64_t>& taps, eFILTER_TYPE type,
+                  const tDF_PARAM& param, std::string* text = nullptr) {
   const written_stage w = write_stage(taps, type, param);
   if (text != nullptr) *text = w.file;
-  return {true, taps, std::vector<std::int64_t>(w.coef.begin(), w.coef.begin() + taps.size()), type,
-          param};
+  return stage_build(param, taps.data(), static_cast<std::int32_t>(taps.size()), type);
 }
 
 // The taps a hardware rebuilds from the data words of the stage `text`: each stored coefficient
 // from its in_len / out_len words, least significant first, read as a signed number; then the
 // half-band central tap shifted back and the first half mirrored.
-std::vector<long double> taps_from_words(const std::string& text, const tSTAGE_VIEW& s) {
+std::vector<long double> taps_from_words(const std::string& text, const tSTAGE& s) {
   std::istringstream in(text);
   std::vector<std::uint64_t> words;
   for (std::string line; std::getline(in, line);) {
@@ -66,7 +65,7 @@ long double plain_sum(const std::vector<long double>& taps, int i) {
 }
 
 // Checks both curves of `s` against the plain sums, to 0.01 dB wherever they lie above -100 dB.
-void expect_plain_sums(const tSTAGE_VIEW& s, const std::string& text, const char* what) {
+void expect_plain_sums(const tSTAGE& s, const std::string& text, const char* what) {
   const tRESPONSE r = stage_response(s);
   ASSERT_EQ(r.frequency.size(), 4097u);
   const std::vector<long double> given(s.given.begin(), s.given.end());
@@ -122,7 +121,7 @@ TEST(Plot, BothCurvesAgreeWithThePlainSumOverTheWords) {
   };
   for (const row& r : rows) {
     std::string text;
-    const tSTAGE_VIEW s = view_stage(r.taps, r.type, r.param, &text);
+    const tSTAGE s = view_stage(r.taps, r.type, r.param, &text);
     expect_plain_sums(s, text, r.what);
   }
 }
@@ -141,7 +140,7 @@ TEST(Plot, HandWorkedFilters) {
   EXPECT_EQ(tri.given_db[4096], kFloorDb);
   EXPECT_EQ(tri.stored_db[4096], kFloorDb);
   // A half band whose central tap 9 loses its low bits to the shift by 2: stored 2 * 4 = 8.
-  const tSTAGE_VIEW hb = view_stage({1, 0, 9, 0, 1}, FILTER_HALF_BAND, {16, 16, 2, 1, 1});
+  const tSTAGE hb = view_stage({1, 0, 9, 0, 1}, FILTER_HALF_BAND, {16, 16, 2, 1, 1});
   const tRESPONSE hbr = stage_response(hb);
   EXPECT_NEAR(hbr.given_db[0], 0, 1e-9);                            // 11 over R = 11
   EXPECT_NEAR(hbr.stored_db[0], 20 * std::log10(10.0 / 11), 1e-9);  // 10 over 11

@@ -33,6 +33,19 @@ bool has_other_text(std::string_view tail) {
   return false;
 }
 
+// Notes what the characters of a number (`digits`, as the conversion took them) say of the
+// list's notation: a minus sign, or a hex letter or 0x that a decimal list would not have.
+void note_number_form(tREAD_NOTES& noted, std::string_view digits, std::int64_t line_no,
+                      std::string_view line, std::int64_t value) {
+  if (digits.find_first_of("abcdefABCDEFxX") != std::string_view::npos) noted.hex_marked = true;
+  if (digits.find('-') == std::string_view::npos) return;
+  if (noted.minus_sign.count > 0) {
+    ++noted.minus_sign.count;  // only the first is kept: no need to show the value
+  } else {
+    note_line(noted.minus_sign, line_no, line, std::to_string(value));
+  }
+}
+
 // Shows a stored coefficient as " - coef string [count]: value", built in `shown`.
 void show_coef(std::string& shown, std::int32_t count, std::int64_t value) {
   shown = " - coef string [";
@@ -86,6 +99,7 @@ std::int32_t file_coef_read(std::istream& fs, std::int64_t* coef, std::int32_t i
           ": the coefficient is beyond the signed 64-bit range: " + quote_text(line));
     }
     coef[count] = sign_extend(value, in_len);
+    note_number_form(noted, std::string_view(line).substr(0, end), line_no, line, coef[count]);
     if (has_other_text(std::string_view(line).substr(end))) {
       note_line(noted.ignored_text, line_no, line, std::to_string(coef[count]));
     }

@@ -12,6 +12,8 @@ struct tREAD_NOTES {
   tNOTED_LINES ignored_text;    // lines whose number was followed by other text, then ignored
   std::int64_t break_line = 0;  // the line that ended the reading as no number; 0 when none did
   bool full = false;            // the reading stopped at COEF_MAX stored coefficients
+  tNOTED_LINES minus_sign;      // lines of the list whose number has a minus sign
+  bool hex_marked = false;      // a number of the list has a hex letter (a-f, A-F) or 0x
 };
 
 // Searches `fs` from its first line (behind a UTF-8 byte order mark) for a line that holds `text`.

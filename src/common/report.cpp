@@ -11,6 +11,7 @@ void fail(std::string_view file, std::string_view what) {
 namespace {
 
 bool g_error_reported = false;  // an error line has been written: the exit status is not 0
+int g_warnings = 0;             // warning lines written so far
 
 }  // namespace
 
@@ -24,7 +25,12 @@ void print_error(std::string_view message) {
   std::cerr << "error: " << message << std::endl;
 }
 
+int warnings_reported() {
+  return g_warnings;
+}
+
 void warn(std::string_view file, std::string_view what) {
+  ++g_warnings;
   std::cout.flush();
   std::cerr << "warning: " << file << ": " << what << std::endl;
 }

@@ -20,6 +20,9 @@ bool error_reported();
 // completes wrote something other than what the user gave it; it changes nothing else.
 void warn(std::string_view file, std::string_view what);
 
+// How many warning lines warn has written so far.
+int warnings_reported();
+
 // `what`, followed by ": " and the system's own words for the error number `err` ("Permission
 // denied", "No space left on device"); `what` alone when `err` is 0.
 std::string with_reason(std::string_view what, int err);

@@ -7,13 +7,14 @@
 #include <new>
 #include <stdexcept>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "coef/coef_read.h"
 #include "coef/coef_type.h"
 #include "common/report.h"
 #include "driver/warnings.h"
-#include "memimage/coef_write.h"
+#include "memimage/stage.h"
 #include "params/params.h"
 #include "platform/platform.h"
 #include "textio/file_open.h"
@@ -94,19 +95,12 @@ tFILE_LOCK mem_open_locked(std::fstream& mem, bool& existed) {
   fail(kMemName, "is removed and created again by other runs all the time");
 }
 
-// Appends the stage of the n coefficients in `coef` to `mem`, opened and locked; a failed
-// write leaves coef.mem as it was.
-void mem_append_locked(std::fstream& mem, bool existed, std::int64_t* coef, std::int32_t n,
-                       eFILTER_TYPE type, tINFO* info) {
+// Appends `stage` to `mem`, opened and locked; a failed write leaves coef.mem as it was.
+void mem_append_locked(std::fstream& mem, bool existed, const tSTAGE& stage) {
   const std::uintmax_t size = mem_size();  // the file's end, taken under the lock
   errno = 0;
-  try {
-    file_coef_write(mem, tParam, coef, n, type, info);
-  } catch (const std::out_of_range& e) {
-    mem.close();
-    remove_if_created(existed, size);
-    fail(kParamFileName, std::string(e.what()) + "; nothing was written to " + kMemName);
-  }
+  mem.seekp(0, std::ios::end);
+  stage_write(mem, stage);
   mem.flush();
   bool written = !mem.fail();
   const int error = errno;  // the reason of the first write that failed; later ones are not tried
@@ -119,12 +113,12 @@ void mem_append_locked(std::fstream& mem, bool existed, std::int64_t* coef, std:
 
 // Appends the stage under the lock of coef.mem, which is released before the run goes on, on
 // every path: no run holds it during a pause.
-void mem_append(std::int64_t* coef, std::int32_t n, eFILTER_TYPE type, tINFO* info) {
+void mem_append(const tSTAGE& stage) {
   std::fstream mem;
   bool existed = false;
   tFILE_LOCK lock = mem_open_locked(mem, existed);
   try {
-    mem_append_locked(mem, existed, coef, n, type, info);
+    mem_append_locked(mem, existed, stage);
   } catch (...) {
     mem.close();
     file_lock_release(lock);
@@ -133,11 +127,24 @@ void mem_append(std::int64_t* coef, std::int32_t n, eFILTER_TYPE type, tINFO* in
   file_lock_release(lock);
 }
 
+// Builds the stage of the n coefficients read into `coef` and shows its half-band centre; the
+// gain's range failure ends the run before any file is touched.
+tSTAGE build_stage(const std::int64_t* coef, std::int32_t n, eFILTER_TYPE type) {
+  tSTAGE stage = stage_plan(tParam, coef, n, type);
+  stage_show_centre(stage);
+  try {
+    stage_fill(stage);
+  } catch (const std::out_of_range& e) {
+    fail(kParamFileName, std::string(e.what()) + "; nothing was written to " + kMemName);
+  }
+  return stage;
+}
+
 // Steps of a run that found the header line on `header_line` of the coefficient file.
 void convert_section(std::fstream& coef_file, const std::string& coef_name,
-                     std::int64_t header_line, const tNOTED_LINES& misread, tINFO* info,
-                     tSTAGE_VIEW* stage) {
-  if (const std::string error = param_range_error(tParam); !error.empty()) {
+                     std::int64_t header_line, const tPARAM_NOTES& param_notes,
+                     const tRUN_OPTIONS& options, tINFO* info, tSTAGE* stage_out) {
+  if (const std::string error = param_range_error(tParam, param_notes.set); !error.empty()) {
     fail(kParamFileName, error);
   }
   std::vector<std::int64_t> coef;
@@ -163,16 +170,17 @@ void convert_section(std::fstream& coef_file, const std::string& coef_name,
     fail(coef_name, "no coefficient follows the header on line " + std::to_string(header_line));
   }
   const eFILTER_TYPE type = coef_type_check(coef.data(), count, tParam.in_len);
-  const std::vector<std::int64_t> as_read(coef.begin(), coef.begin() + count);
-  mem_append(coef.data(), count, type, info);
-  warn_misread_params(misread);
-  warn_ignored_text(coef_name, notes.ignored_text);
-  warn_left_behind(coef_name, notes, left);
-  warn_stage_losses(tParam, coef_name, as_read.data(), coef.data(), count, info->coef_num);
-  if (stage != nullptr) {
-    *stage = {true, as_read, std::vector<std::int64_t>(coef.begin(), coef.begin() + count), type,
-              tParam};
+  tSTAGE stage = build_stage(coef.data(), count, type);
+  warn_param_lines(param_notes);
+  warn_coef_reading(coef_name, notes, left);
+  warn_stage_losses(stage, coef_name, param_notes.set);
+  if (options.strict && warnings_reported() > 0) {
+    fail("--strict", count_of(warnings_reported(), "warning") +
+                         " above: no stage was appended, and coef.mem is as it was");
   }
+  mem_append(stage);
+  info->coef_num = stage.coef_num;
+  if (stage_out != nullptr) *stage_out = std::move(stage);
 }
 
 }  // namespace
@@ -181,9 +189,10 @@ void pause_for_key() {
   std::cin.get();
 }
 
-std::int32_t conv(std::string coef_name, tINFO* info, tSTAGE_VIEW* stage) {
-  tNOTED_LINES misread{};
-  df_param_read(&misread);
+std::int32_t conv(std::string coef_name, tINFO* info, tSTAGE* stage,
+                  const tRUN_OPTIONS& options) {
+  tPARAM_NOTES param_notes{};
+  df_param_read(&param_notes);
   pause_for_key();
   std::fstream coef_file;
   int error = 0;
@@ -194,13 +203,13 @@ std::int32_t conv(std::string coef_name, tINFO* info, tSTAGE_VIEW* stage) {
   if (coef_file.bad()) fail(coef_name, with_reason("the file cannot be read", errno));
   std::int64_t header_line = 0;
   if (file_str_find(coef_file, kHeaderText, &header_line) == 0) {
-    convert_section(coef_file, coef_name, header_line, misread, info, stage);
+    convert_section(coef_file, coef_name, header_line, param_notes, options, info, stage);
   } else if (read_failed(coef_file)) {
     fail(coef_name, with_reason("the file cannot be read", errno));
   } else {
     // The run ends as usual, with its length line 0 and its pause, but a script can tell
     // from the exit status that nothing was converted.
-    warn_misread_params(misread);
+    warn_param_lines(param_notes);
     print_error(coef_name + ": no line holds \"" + kHeaderText + "\", so nothing was converted");
   }
   coef_file.close();

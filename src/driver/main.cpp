@@ -11,19 +11,20 @@
 #include "plot/plot_file.h"
 
 int main(int argc, char** argv) {
-  std::string plot_file;
-  if (const int status = answer_options(argc, argv, std::cout, plot_file); status >= 0) {
+  tCOMMAND command;
+  if (const int status = answer_options(argc, argv, std::cout, command); status >= 0) {
     return status;
   }
   platform_setup();
   tINFO info{};
-  tSTAGE_VIEW stage{};
+  tSTAGE stage{};
   try {
-    if (conv("coef.txt", &info, plot_file.empty() ? nullptr : &stage) == 0) {
+    tSTAGE* plotted = command.plot_file.empty() ? nullptr : &stage;
+    if (conv("coef.txt", &info, plotted, {command.strict}) == 0) {
       std::cout << "\n -- FIR polyphase length: " << info.coef_num << std::endl;
-      if (stage.written) {
-        plot_write(plot_file, stage);
-        std::cout << " -- Response plot: " << plot_file << std::endl;
+      if (!stage.text.empty()) {
+        plot_write(command.plot_file, stage);
+        std::cout << " -- Response plot: " << command.plot_file << std::endl;
       }
     }
   } catch (const std::exception& e) {

@@ -50,23 +50,31 @@ constexpr std::string_view kDefaultLines[] = {
        "line " + std::to_string(line_no) + ": " + std::string(reason) + ": " + quote_text(line));
 }
 
-// Stores the value of one keyed line and echoes it; the value starts one character after the
-// key, wherever the key stands. Returns the value as the echo shows it.
+// True when `tail`, the text behind a value, holds more than blanks and tabs (and a stray CR,
+// which a CR CR LF line end leaves and nobody sees).
+bool has_trailing_text(std::string_view tail) {
+  return tail.find_first_not_of(" \t\r") != std::string_view::npos;
+}
+
+// Stores the value of one keyed line and echoes it; the value is the text from the fixed
+// column P = key length + 1 on, counted from the start of the line, wherever the key stands.
+// Returns the value as the echo shows it; `end` receives the index in the line behind it.
 std::string take_value(const key_spec& spec, std::string_view line, std::int64_t line_no,
-                       tDF_PARAM& param, std::ostream& echo) {
+                       tDF_PARAM& param, std::ostream& echo, std::size_t& end) {
   const std::size_t pos = spec.key.size() + 1;
   if (line.size() < pos) fail_line(line_no, "the line ends before its value", line);
   const std::string_view value = line.substr(pos);
   try {
     std::string shown;
     if (spec.field == nullptr) {
-      param.gain = text_to_real(value);
+      param.gain = text_to_real(value, &end);
       shown = format_real(param.gain);
     } else {
       // The 32 bits are kept as they are: 4294967295 reads as -1.
-      param.*spec.field = static_cast<std::int32_t>(dec_to_u32(value));
+      param.*spec.field = static_cast<std::int32_t>(dec_to_u32(value, &end));
       shown = std::to_string(param.*spec.field);
     }
+    end += pos;
     echo << spec.echo << shown << spec.unit << std::endl;
     return shown;
   } catch (const std::invalid_argument&) {
@@ -84,17 +92,29 @@ bool key_stands_alone(std::string_view line, std::size_t at, std::size_t key_siz
 
 }  // namespace
 
-void df_param_parse(std::istream& in, tDF_PARAM& param, std::ostream& echo, tNOTED_LINES* misread) {
+void df_param_parse(std::istream& in, tDF_PARAM& param, std::ostream& echo,
+                    tPARAM_NOTES* notes) {
   std::string line;
   errno = 0;
   if (skip_byte_order_mark(in) == TEXT_UTF16) fail(kParamFileName, kUtf16Reason);
   for (std::int64_t line_no = 1; read_line(in, line); ++line_no) {
-    for (const key_spec& spec : kKeys) {
+    for (int k = 0; k < kParamKeyCount; ++k) {
+      const key_spec& spec = kKeys[k];
       const std::size_t at = line.find(spec.key);
       if (at == std::string::npos) continue;
-      const std::string shown = take_value(spec, line, line_no, param, echo);
-      if (misread != nullptr && !key_stands_alone(line, at, spec.key.size())) {
-        note_line(*misread, line_no, line, shown);
+      std::size_t end = 0;
+      const std::string shown = take_value(spec, line, line_no, param, echo, end);
+      if (notes != nullptr) {
+        notes->set[k] = true;
+        if (!key_stands_alone(line, at, spec.key.size())) {
+          if (notes->misread.count == 0) notes->misread_column = spec.key.size() + 1;
+          note_line(notes->misread, line_no, line, shown);
+        }
+        const std::string_view tail = std::string_view(line).substr(end);
+        if (has_trailing_text(tail)) {
+          if (notes->trailing.count == 0) notes->trailing_text = tail;
+          note_line(notes->trailing, line_no, line, shown);
+        }
       }
       break;
     }
@@ -102,7 +122,7 @@ void df_param_parse(std::istream& in, tDF_PARAM& param, std::ostream& echo, tNOT
   if (read_failed(in)) fail(kParamFileName, with_reason("the file cannot be read", errno));
 }
 
-void df_param_read(tNOTED_LINES* misread) {
+void df_param_read(tPARAM_NOTES* notes) {
   std::fstream file;
   int error = 0;
   const bool created = file_open(file, kParamFileName, FILE_OPEN_RW, &error) != 0;
@@ -125,26 +145,33 @@ void df_param_read(tNOTED_LINES* misread) {
       fail(kParamFileName, with_reason("cannot write the default lines", error));
     }
   }
-  df_param_parse(file, tParam, std::cout, misread);
+  df_param_parse(file, tParam, std::cout, notes);
 }
 
-std::string param_range_error(const tDF_PARAM& param) {
+std::string param_range_error(const tDF_PARAM& param, const bool* set) {
   struct range {
-    std::string_view name;
     std::int32_t value, low, high;
   };
   const range ranges[] = {
-      {"Input Len (bits)", param.in_len, 1, 64},
-      {"Output Len (bits)", param.out_len, 1, 64},
-      {"HB central tap shift (bits)", param.hb_shift, 0, 63},
-      {"Align (output words)", param.align, 1, 65536},
+      {param.in_len, 1, 64},
+      {param.out_len, 1, 64},
+      {param.hb_shift, 0, 63},
+      {param.align, 1, 65536},
   };
-  for (const range& r : ranges) {
-    if (r.value < r.low || r.value > r.high) {
-      return std::string(r.name) + " is " + std::to_string(r.value) +
-             ", outside the accepted range " + std::to_string(r.low) + " to " +
-             std::to_string(r.high);
-    }
+  for (int k = 0; k < 4; ++k) {
+    const range& r = ranges[k];
+    if (r.value >= r.low && r.value <= r.high) continue;
+    const std::string_view key = kKeys[k].key;
+    const std::string name(key.substr(0, key.size() - 1));  // the key without its colon
+    const std::string outside = name + " is " + std::to_string(r.value) +
+                                ", outside the accepted range " + std::to_string(r.low) + " to " +
+                                std::to_string(r.high);
+    if (set != nullptr && !set[k]) return "no line sets \"" + std::string(key) + "\", so " + outside;
+    return outside;
   }
   return {};
+}
+
+std::string_view param_key(int index) {
+  return kKeys[index].key;
 }

@@ -5,6 +5,7 @@
 #include <istream>
 #include <ostream>
 #include <string>
+#include <string_view>
 
 #include "common/report.h"
 
@@ -17,29 +18,46 @@ struct tDF_PARAM {
   double gain;            // "Gain:" factor applied to every coefficient
 };
 
+// The number of parameter keys: one per field of tDF_PARAM.
+inline constexpr int kParamKeyCount = 5;
+
 // The one parameter record of the program; zero until the parameter file is read.
 extern tDF_PARAM tParam;
 
 // Name of the parameter file, relative to the working directory.
 inline constexpr const char* kParamFileName = "df_param.txt";
 
+// What a reading of df_param.txt noticed besides the values, for the warnings of the run.
+struct tPARAM_NOTES {
+  tNOTED_LINES misread;       // keyed lines whose key does not start the line or lacks its blank
+  std::size_t misread_column = 0;  // where the value of the first such line was read from
+  tNOTED_LINES trailing;      // keyed lines with text after their value, which was ignored
+  std::string trailing_text;  // that text on the first such line
+  bool set[kParamKeyCount] = {};  // which keys some line sets, in the order of tDF_PARAM
+};
+
 // Opens df_param.txt (creating it with its four default lines when missing; an existing file
 // that cannot be written, such as a read-only checkout, is opened for reading only), reads
 // every line into tParam and echoes each parameter on standard output. Throws
 // std::runtime_error, with a message naming the file and line, when the file cannot be opened,
 // written or read, is UTF-16 text, or a value does not convert; the echo lines of the lines
-// before stay written. `misread`, when given, receives the keyed lines whose value may not be
-// what their writer meant (see df_param_parse).
-void df_param_read(tNOTED_LINES* misread = nullptr);
+// before stay written. `notes`, when given, receives what df_param_parse noticed.
+void df_param_read(tPARAM_NOTES* notes = nullptr);
 
 // Reads parameter lines from `in`, standing at its start, into `param`, echoing each one on
-// `echo`. A UTF-8 byte order mark is stepped over; UTF-16 text throws. `misread`, when given,
-// receives the keyed lines whose key does not start the line or is not followed by a blank or
-// a tab: their value is still taken from one character after the key, as for every line.
+// `echo`. A UTF-8 byte order mark is stepped over; UTF-16 text throws. The value of a keyed line
+// is the text from a fixed column on: the key's length + 1, counted from the start of the line,
+// wherever the key stands. `notes`, when given, receives the keys that lines set, the lines
+// whose key does not start the line or is not followed by a blank or a tab (their value may not
+// be what their writer meant), and the lines with text after their value.
 void df_param_parse(std::istream& in, tDF_PARAM& param, std::ostream& echo,
-                    tNOTED_LINES* misread = nullptr);
+                    tPARAM_NOTES* notes = nullptr);
 
 // Empty when every parameter lies in the range the conversion handles; otherwise the reason,
 // naming the first parameter outside, its value and the accepted range (the file is the
-// caller's to name).
-std::string param_range_error(const tDF_PARAM& param);
+// caller's to name). `set`, when given, tells which keys some line set (as tPARAM_NOTES): the
+// reason for a field that no line set says so.
+std::string param_range_error(const tDF_PARAM& param, const bool* set = nullptr);
+
+// The key of field `index` of tDF_PARAM as df_param.txt spells it ("Input Len (bits):").
+std::string_view param_key(int index);

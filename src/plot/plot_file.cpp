@@ -28,7 +28,7 @@ bool plot_format_known(const std::string& file) {
   return ext == ".svg" || ext == ".csv";
 }
 
-void plot_write(const std::string& file, const tSTAGE_VIEW& stage) {
+void plot_write(const std::string& file, const tSTAGE& stage) {
   const tRESPONSE response = stage_response(stage);
   const std::string text =
       extension_of(file) == ".svg" ? plot_svg(response, stage) : plot_csv(response);

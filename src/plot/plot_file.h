@@ -12,4 +12,4 @@ bool plot_format_known(const std::string& file);
 // the text goes to a scratch file beside it, which then replaces `file`. Throws
 // std::runtime_error naming `file` and the system's reason when it cannot be written; an
 // existing `file` is then left as it was.
-void plot_write(const std::string& file, const tSTAGE_VIEW& stage);
+void plot_write(const std::string& file, const tSTAGE& stage);

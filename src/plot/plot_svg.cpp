@@ -127,7 +127,7 @@ void put_legend(std::string& svg) {
 
 }  // namespace
 
-std::string plot_svg(const tRESPONSE& response, const tSTAGE_VIEW& stage) {
+std::string plot_svg(const tRESPONSE& response, const tSTAGE& stage) {
   const y_range y = choose_range(response);
   std::string svg;
   svg.reserve(160000);

@@ -9,4 +9,4 @@
 // a legend and a title naming the structure, the taps, the widths and the gain. The y range
 // shows the stopbands of both curves; deeper nulls are cut at the bottom of the frame. Every
 // number is written without printf, so the file is the same from every build.
-std::string plot_svg(const tRESPONSE& response, const tSTAGE_VIEW& stage);
+std::string plot_svg(const tRESPONSE& response, const tSTAGE& stage);

@@ -67,14 +67,12 @@ double level_db(double magnitude, double reference) {
 
 }  // namespace
 
-std::vector<double> stored_taps(const tSTAGE_VIEW& stage) {
-  const auto n = static_cast<std::int32_t>(stage.scaled.size());
-  const bool all = stage.type == FILTER_MINIMUM_PHASE;
-  const std::int32_t first = all ? 0 : n / 2;
-  const std::int32_t bits =
-      stage.param.out_len > 0 ? stage.param.in_len / stage.param.out_len * stage.param.out_len : 0;
+std::vector<double> stored_taps(const tSTAGE& stage) {
+  const auto n = static_cast<std::int32_t>(stage.given.size());
+  const std::int32_t first = stage.first;
+  const std::int32_t bits = stage.words_per_coef * stage.param.out_len;
   std::vector<double> taps(static_cast<std::size_t>(n), 0.0);
-  for (std::int32_t i = first; i < n; ++i) taps[i] = value_of_words(stage.scaled[i], bits);
+  for (std::int32_t i = first; i < n; ++i) taps[i] = value_of_words(stage.stored[i - first], bits);
   if (stage.type == FILTER_HALF_BAND && n > 0) taps[first] *= std::ldexp(1.0, stage.param.hb_shift);
   for (std::int32_t i = 0; i < first; ++i) taps[i] = taps[n - 1 - i];
   return taps;
@@ -109,7 +107,7 @@ std::vector<double> magnitude_response(const std::vector<double>& taps) {
   return magnitude;
 }
 
-tRESPONSE stage_response(const tSTAGE_VIEW& stage) {
+tRESPONSE stage_response(const tSTAGE& stage) {
   const std::vector<double> given(stage.given.begin(), stage.given.end());
   const std::vector<double> h_given = magnitude_response(given);
   const std::vector<double> h_stored = magnitude_response(stored_taps(stage));

@@ -5,17 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "common/types.h"
-#include "params/params.h"
-
-// What a run wrote, as the response needs it.
-struct tSTAGE_VIEW {
-  bool written = false;              // a stage was appended to coef.mem
-  std::vector<std::int64_t> given;   // the n coefficients as read (sign-extended, trimmed)
-  std::vector<std::int64_t> scaled;  // the same n slots after the stage: the stored part scaled
-  eFILTER_TYPE type = FILTER_LINEAR_PHASE;
-  tDF_PARAM param{};
-};
+#include "memimage/stage.h"
 
 // Frequencies of the response: i / kResponseSize of the sample rate, i = 0 to kResponseSize / 2.
 inline constexpr int kResponseSize = 8192;
@@ -33,10 +23,10 @@ struct tRESPONSE {
 // its words (its low (in_len div out_len) × out_len bits as a signed number; 0 when no word
 // holds it), the half-band central tap multiplied back by 2^hb_shift, and the first half of a
 // symmetric structure the mirror of the stored second half.
-std::vector<double> stored_taps(const tSTAGE_VIEW& stage);
+std::vector<double> stored_taps(const tSTAGE& stage);
 
 // The magnitude of the response of `taps` at the kResponsePoints frequencies.
 std::vector<double> magnitude_response(const std::vector<double>& taps);
 
 // Both curves in dB, as the plot draws them.
-tRESPONSE stage_response(const tSTAGE_VIEW& stage);
+tRESPONSE stage_response(const tSTAGE& stage);

@@ -1,5 +1,6 @@
 #include "textio/numconv.h"
 
+#include <cmath>
 #include <limits>
 #include <stdexcept>
 #include <string>
@@ -83,7 +84,7 @@ std::int64_t hex_to_i64(std::string_view text, std::size_t* end) {
   return static_cast<std::int64_t>(negative ? 0 - magnitude : magnitude);
 }
 
-std::uint32_t dec_to_u32(std::string_view text) {
+std::uint32_t dec_to_u32(std::string_view text, std::size_t* end) {
   const std::string_view s = until_nul(text);
   bool negative = false;
   std::size_t i = skip_space_and_sign(s, negative);
@@ -92,6 +93,7 @@ std::uint32_t dec_to_u32(std::string_view text) {
   const std::uint64_t value =
       read_digits(s, i, 10, std::numeric_limits<std::uint32_t>::max(), too_big);
   if (too_big) fail_range("decimal number", text);
+  if (end != nullptr) *end = i;
   const auto magnitude = static_cast<std::uint32_t>(value);
   // Unsigned negation is modulo 2 to the power 32.
   return negative ? 0u - magnitude : magnitude;
@@ -132,4 +134,36 @@ char* u32_to_hex(std::uint32_t value, char* out) {
   put_hex_digits(value, count, out);
   out[count] = '\0';
   return out;
+}
+
+bool scale_to_i64(std::int64_t value, double gain, std::int64_t& out) {
+  constexpr double kTwo53 = 9007199254740992.0, kTwo64 = 18446744073709551616.0;
+  const double product = static_cast<double>(value) * gain;
+  if (!(std::fabs(product) >= kTwo53) || !std::isfinite(gain)) {  // not-a-number goes here too
+    out = round_to_i64(product);
+    return rounds_into_i64(product);
+  }
+  if (std::fabs(product) >= kTwo64) return false;  // the exact product is at least 2^63 too
+  __extension__ typedef __int128 i128;
+  __extension__ typedef unsigned __int128 u128;
+  int exp = 0;
+  const double fraction = std::frexp(gain, &exp);  // gain = fraction × 2^exp, |fraction| in [0.5, 1)
+  const auto mantissa = static_cast<std::int64_t>(std::ldexp(fraction, 53));  // exact, 53 bits
+  exp -= 53;
+  const i128 exact = static_cast<i128>(value) * mantissa;  // below 2^117 in magnitude: fits
+  u128 magnitude = exact < 0 ? 0 - static_cast<u128>(exact) : static_cast<u128>(exact);
+  if (exp >= 0) {
+    magnitude <<= exp;  // the product is below about 2^64, so no bit is lost
+  } else if (-exp >= 128) {
+    magnitude = 0;
+  } else {
+    const u128 half = u128{1} << (-exp - 1);
+    const bool round_up = (magnitude & ((half << 1) - 1)) >= half;  // halves away from zero
+    magnitude = (magnitude >> -exp) + (round_up ? 1 : 0);
+  }
+  const u128 limit = exact < 0 ? u128{1} << 63 : (u128{1} << 63) - 1;
+  if (magnitude > limit) return false;  // beyond the signed 64-bit range
+  const auto low = static_cast<std::uint64_t>(magnitude);
+  out = static_cast<std::int64_t>(exact < 0 ? 0 - low : low);  // unsigned: INT64_MIN negates too
+  return true;
 }

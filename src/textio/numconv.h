@@ -15,17 +15,25 @@ std::int64_t hex_to_i64(std::string_view text, std::size_t* end = nullptr);
 
 // The unsigned decimal integer at the start of `text`, 32 bits on every platform: white space,
 // one sign, decimal digits. Digits above 4294967295 are out of range; a minus sign negates
-// modulo 2 to the power 32.
-std::uint32_t dec_to_u32(std::string_view text);
+// modulo 2 to the power 32. `end`, when given, receives the index just behind the last digit.
+std::uint32_t dec_to_u32(std::string_view text, std::size_t* end = nullptr);
 
 // The real number at the start of `text`: decimal, hexadecimal (0x...p...), inf, infinity or
 // nan, correctly rounded (halfway to even). Overflow, and a nonzero value that rounds to zero
-// or lies below the smallest normal real and is not exact, are out of range.
-double text_to_real(std::string_view text);
+// or lies below the smallest normal real and is not exact, are out of range. `end`, when
+// given, receives the index just behind the number.
+double text_to_real(std::string_view text, std::size_t* end = nullptr);
 
 // The nearest signed 64-bit integer to `value`, halves away from zero; a value whose nearest
 // integer lies outside the range, an infinity and not-a-number give INT64_MIN.
 std::int64_t round_to_i64(double value);
+
+// The nearest signed 64-bit integer to value × gain, halves away from zero, in `out`; false
+// when it lies outside the range or is not a number. Where the double product is below 2^53
+// in magnitude it is what gets rounded, which keeps a decimal gain's intent (5 × 0.3 gives
+// 1.5, so 2); from 2^53 on, where a double no longer holds every integer, the product of the
+// value and the gain's double is exact.
+bool scale_to_i64(std::int64_t value, double gain, std::int64_t& out);
 
 // True when round_to_i64 gives the nearest integer of `value`, not its out-of-range INT64_MIN.
 bool rounds_into_i64(double value);

@@ -225,30 +225,37 @@ double hex_magnitude(const Mantissa& m, std::int64_t exp2, std::string_view text
 
 }  // namespace
 
-double text_to_real(std::string_view text) {
+double text_to_real(std::string_view text, std::size_t* end) {
   const std::string_view s = until_nul(text);
   std::size_t i = 0;
   while (i < s.size() && is_space(s[i])) ++i;
   bool negative = false;
   if (i < s.size() && (s[i] == '+' || s[i] == '-')) negative = s[i++] == '-';
   double magnitude = 0.0;
+  std::size_t j = i;
   if (i + 1 < s.size() && s[i] == '0' && (s[i + 1] == 'x' || s[i + 1] == 'X')) {
-    std::size_t j = i + 2;
+    j = i + 2;
     const Mantissa m = read_mantissa(s, j, 16, kMaxHexDigits);
     // Without a hexadecimal digit behind "0x" the number is the digit 0 alone.
-    if (m.any_digit) magnitude = hex_magnitude(m, read_exponent(s, j, "pP"), text);
+    if (m.any_digit) {
+      magnitude = hex_magnitude(m, read_exponent(s, j, "pP"), text);
+    } else {
+      j = i + 1;
+    }
   } else {
-    std::size_t j = i;
     const Mantissa m = read_mantissa(s, j, 10, kMaxDecimalDigits);
     if (m.any_digit) {
       magnitude = decimal_magnitude(m, m.exponent + read_exponent(s, j, "eE"), text);
     } else if (j == i && starts_with_word(s, i, "inf")) {
       magnitude = std::numeric_limits<double>::infinity();
+      j = i + (starts_with_word(s, i, "infinity") ? 8 : 3);
     } else if (j == i && starts_with_word(s, i, "nan")) {
       magnitude = std::numeric_limits<double>::quiet_NaN();
+      j = i + 3;
     } else {
       fail_invalid("real number", text);
     }
   }
+  if (end != nullptr) *end = j;
   return negative ? -magnitude : magnitude;
 }

@@ -84,4 +84,17 @@ std::string param_text(int in_len, int out_len, int hb_shift, int align, std::st
          "\nAlign (output words): " + std::to_string(align) + "\nGain: " + std::string(gain) + "\n";
 }
 
+std::vector<std::string> split_lines(std::string_view text) {
+  std::vector<std::string> lines;
+  while (!text.empty()) {
+    const std::size_t end = text.find('\n');
+    std::string_view line = text.substr(0, end);
+    if (line.ends_with('\r')) line.remove_suffix(1);
+    lines.emplace_back(line);
+    if (end == std::string_view::npos) break;
+    text.remove_prefix(end + 1);
+  }
+  return lines;
+}
+
 }  // namespace tapmem_test

@@ -32,6 +32,9 @@ std::map<std::string, std::string> dir_files(const fs::path& dir);
 // `text` with each line feed turned into the line end the tool writes on this platform.
 std::string platform_lines(std::string_view text);
 
+// The lines of `text`, without their line ends (LF or CR LF).
+std::vector<std::string> split_lines(std::string_view text);
+
 // A coefficient file as a filter-design tool exports it: a comment line, "Numerator:", then
 // each tap as two's complement hexadecimal of `in_len` bits, one a line (a negative 64-bit
 // tap, whose pattern is beyond the signed range, with a minus sign).
