@@ -89,6 +89,27 @@ TEST(Concurrent, EveryRunAppendsOneWholeStage) {
   }
 }
 
+// On an NFS mount an exclusive flock needs a descriptor open for writing: the lock is taken on
+// the one that writes, so it holds there too.
+TEST(Concurrent, EveryStageLandsWholeWhereLocksNeedAWritingDescriptor) {
+  const std::string library = TAPMEM_NFS_FLOCK;
+  if (library.empty()) GTEST_SKIP() << "a preload library is POSIX only";
+  scratch_dir scratch;
+  write_file(scratch.work / "df_param.txt", kParams);
+  write_file(scratch.work / "coef.txt", kCoef);
+  run_options nfs;
+  // The sanitizer build's runtime must come first among the libraries; this one goes before it.
+  nfs.env = {"LD_PRELOAD=" + library, "ASAN_OPTIONS=verify_asan_link_order=0"};
+  std::vector<held_run> runs;
+  for (int i = 0; i < kRuns; ++i) runs.push_back(start_held(scratch, i, nfs));
+  const std::vector<int> status = release(runs);
+  for (int i = 0; i < kRuns; ++i) {
+    EXPECT_EQ(status[i], 0) << read_file(runs[i].err);
+    EXPECT_EQ(read_file(runs[i].err).find("cannot be locked"), std::string::npos);
+  }
+  expect_stages(scratch.work / "coef.mem", kRuns);
+}
+
 TEST(Concurrent, FailedRunsTakeNothingOfTheOthers) {
   // Runs that fail after they took the lock: a gain that scales a coefficient beyond 64 bits
   // (read before the pause, so these runs start first) and, where the platform can limit the
@@ -119,7 +140,8 @@ TEST(Concurrent, FailedRunsTakeNothingOfTheOthers) {
       } else {
         failures += "run " + std::to_string(i) + ": " + err;
         EXPECT_NE(err.find("error: "), std::string::npos) << err;
-        EXPECT_EQ(err.find("restoring the file failed"), std::string::npos) << err;
+        EXPECT_EQ(err.find("cutting it back failed"), std::string::npos) << err;
+        EXPECT_EQ(err.find("left empty"), std::string::npos) << err;
       }
     }
     EXPECT_GE(completed, kRuns - kRuns / 5) << failures;

@@ -116,6 +116,8 @@ TEST(Faults, DanglingLinkIsNotCreatedThrough) {
     });
     EXPECT_EQ(got.status, 1) << r.name;
     EXPECT_EQ(got.err.substr(got.err.find("error: ")), r.error) << r.name;
+    EXPECT_TRUE(fs::is_symlink(scratch.work / r.name)) << r.name << ": the link is left in place";
+    EXPECT_FALSE(fs::exists(scratch.work / "nowhere")) << r.name;
   }
 }
 

@@ -1,12 +1,10 @@
 #include "driver/conv.h"
 
 #include <cerrno>
-#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <new>
 #include <stdexcept>
-#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -14,9 +12,9 @@
 #include "coef/coef_type.h"
 #include "common/report.h"
 #include "driver/warnings.h"
+#include "memimage/mem_append.h"
 #include "memimage/stage.h"
 #include "params/params.h"
-#include "platform/platform.h"
 #include "textio/file_open.h"
 #include "textio/lines.h"
 
@@ -24,108 +22,6 @@ namespace {
 
 constexpr const char* kHeaderText = "Numerator:";
 constexpr const char* kMemName = "coef.mem";
-
-// True when coef.mem exists. Asked before the lock is taken: only a file that cannot be examined
-// at all ends the run here.
-bool mem_exists() {
-  std::error_code ec;
-  const auto state = std::filesystem::status(kMemName, ec);
-  if (ec && ec != std::errc::no_such_file_or_directory) {
-    fail(kMemName, "cannot be examined: " + ec.message());
-  }
-  return std::filesystem::exists(state);
-}
-
-// The size of coef.mem: the end at which the stage begins. Asked under the lock, where no other
-// run can change it.
-std::uintmax_t mem_size() {
-  std::error_code ec;
-  const std::uintmax_t size = std::filesystem::file_size(kMemName, ec);
-  if (ec) fail(kMemName, "cannot be examined: " + ec.message());
-  return size;
-}
-
-// Removes coef.mem when this run found none and the file was still empty when the run took
-// its end (`size_before`): the file is then this run's alone.
-void remove_if_created(bool existed, std::uintmax_t size_before) {
-  std::error_code ec;
-  if (!existed && size_before == 0) std::filesystem::remove(kMemName, ec);
-}
-
-// Puts coef.mem back as it was: cut to its size when the run took its end, and removed when
-// the run created it. Removal may fail where another run holds the file open (Windows); the
-// file is then left empty, which is where that run will append.
-std::string mem_restore(bool existed, std::uintmax_t size) {
-  std::error_code ec;
-  std::filesystem::resize_file(kMemName, size, ec);
-  if (ec) {
-    return "; restoring the file failed too (" + ec.message() +
-           "): remove the partial stage behind byte " + std::to_string(size);
-  }
-  remove_if_created(existed, size);
-  return "; the file is left as it was before the run";
-}
-
-// Opens coef.mem, creating it when missing, and takes its lock: other runs at the same time
-// wait, then append after this one. A run that waited on a file that its creator removed
-// meanwhile (a failed run leaves no file behind) starts over on the file now there.
-// `existed` tells whether coef.mem was there before this run.
-tFILE_LOCK mem_open_locked(std::fstream& mem, bool& existed) {
-  for (int attempt = 0; attempt < 1000; ++attempt) {
-    existed = mem_exists();
-    int error = 0;
-    file_open(mem, kMemName, FILE_OPEN_RW, &error);
-    // Created, then removed by a run that failed before this one could open it: again.
-    if (!mem.is_open() && error == ENOENT && !file_exists(kMemName)) continue;
-    if (!mem.is_open()) {
-      remove_if_created(existed, 0);
-      fail(kMemName, with_reason("cannot be opened for reading and writing", error));
-    }
-    tFILE_LOCK lock = file_lock_take(kMemName);
-    if (file_lock_names(lock, kMemName)) {
-      mem.close();  // open again under the lock: no one can remove or replace the file now
-      file_open(mem, kMemName, FILE_OPEN_RW, &error);
-      if (mem.is_open()) return lock;
-      file_lock_release(lock);
-      fail(kMemName, with_reason("cannot be opened for reading and writing", error));
-    }
-    mem.close();
-    file_lock_release(lock);
-  }
-  fail(kMemName, "is removed and created again by other runs all the time");
-}
-
-// Appends `stage` to `mem`, opened and locked; a failed write leaves coef.mem as it was.
-void mem_append_locked(std::fstream& mem, bool existed, const tSTAGE& stage) {
-  const std::uintmax_t size = mem_size();  // the file's end, taken under the lock
-  errno = 0;
-  mem.seekp(0, std::ios::end);
-  stage_write(mem, stage);
-  mem.flush();
-  bool written = !mem.fail();
-  const int error = errno;  // the reason of the first write that failed; later ones are not tried
-  mem.close();
-  written = written && !mem.fail();
-  if (!written) {
-    fail(kMemName, with_reason("writing the stage failed", error) + mem_restore(existed, size));
-  }
-}
-
-// Appends the stage under the lock of coef.mem, which is released before the run goes on, on
-// every path: no run holds it during a pause.
-void mem_append(const tSTAGE& stage) {
-  std::fstream mem;
-  bool existed = false;
-  tFILE_LOCK lock = mem_open_locked(mem, existed);
-  try {
-    mem_append_locked(mem, existed, stage);
-  } catch (...) {
-    mem.close();
-    file_lock_release(lock);
-    throw;
-  }
-  file_lock_release(lock);
-}
 
 // Builds the stage of the n coefficients read into `coef` and shows its half-band centre; the
 // gain's range failure ends the run before any file is touched.
@@ -178,7 +74,7 @@ void convert_section(std::fstream& coef_file, const std::string& coef_name,
     fail("--strict", count_of(warnings_reported(), "warning") +
                          " above: no stage was appended, and coef.mem is as it was");
   }
-  mem_append(stage);
+  mem_append(kMemName, stage.text);
   info->coef_num = stage.coef_num;
   if (stage_out != nullptr) *stage_out = std::move(stage);
 }

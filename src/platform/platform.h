@@ -21,22 +21,52 @@ inline constexpr std::string_view kLineEnd = "\n";
 // the file-size limit, the write fails instead, so the run can report it and undo its stage.
 void platform_setup();
 
-// An exclusive lock on a file, taken through a handle of its own: every run that appends to
-// coef.mem holds it from taking the file's end to its last write, so that runs at the same
-// time append one after the other. Advisory on POSIX (flock of the whole file); on Windows a
-// LockFileEx of one byte far beyond the end, which blocks no read or write.
-struct tFILE_LOCK {
-  std::intptr_t handle = -1;  // the descriptor or handle holding the lock; -1 when none is held
+// coef.mem as one run appends to it: one handle, open for reading and writing, that also
+// holds the run's exclusive lock, so that runs at the same time append one after the other.
+// POSIX: flock on this writing descriptor (an exclusive lock that NFS grants only to a
+// descriptor open for writing); Windows: LockFileEx on this handle, of one byte far beyond the
+// end, which blocks no read or write. The functions give 0 or the system's error number
+// (errno values on every platform).
+struct tAPPEND_FILE {
+  std::intptr_t handle = -1;  // the descriptor or handle; -1 when not open
+  bool created = false;       // this open created the file
 };
 
-// Waits until this process holds the exclusive lock of the existing file `name`. Holds none
-// (and returns at once) when the file cannot be opened or its file system has no locks: the
-// caller then goes on without, as a single run would.
-tFILE_LOCK file_lock_take(const std::string& name);
+// Opens the file `name` for reading and writing, creating it when missing (never emptying
+// one; a file that another process creates meanwhile is opened); a link to an existing file
+// is opened through. A symbolic link that leads nowhere is not created through: ENOENT.
+int append_file_open(const std::string& name, tAPPEND_FILE& file);
 
-// True when `name` still names the file that `lock` holds; false when another run removed or
-// replaced it while this one waited. Without a lock, true when something stands at `name`.
-bool file_lock_names(const tFILE_LOCK& lock, const std::string& name);
+// Waits until this handle holds the exclusive lock of its file. Not 0 when the file system
+// has no locks: the caller goes on without.
+int append_file_lock(tAPPEND_FILE& file);
 
-// Releases the lock, if one is held.
-void file_lock_release(tFILE_LOCK& lock);
+// True when `name` still leads to the file that `file` holds (another run may have removed
+// the file while this one waited for its lock).
+bool append_file_named(const tAPPEND_FILE& file, const std::string& name);
+
+// The size of the file: where the next write lands.
+int append_file_size(const tAPPEND_FILE& file, std::uint64_t& size);
+
+// Writes `bytes` at the end of the file, all of them.
+int append_file_write(tAPPEND_FILE& file, std::string_view bytes);
+
+// Cuts the file back to `size` bytes.
+int append_file_cut(tAPPEND_FILE& file, std::uint64_t size);
+
+// Removes the file that `file` holds, which must still be named `name`; a symbolic link is
+// never removed. Called only under the lock, for a file that this run created.
+int append_file_remove(tAPPEND_FILE& file, const std::string& name);
+
+// Closes the file, which releases its lock.
+void append_file_close(tAPPEND_FILE& file);
+
+// Faults that the tests inject where they cannot make them real: each, when not 0, is the
+// error number that every such call gives (open, lock), or after how many writes a write
+// throws std::bad_alloc (an allocation failure while a line is built).
+struct tAPPEND_FAULTS {
+  int open_error = 0;
+  int lock_error = 0;
+  int throw_at_write = 0;
+};
+extern tAPPEND_FAULTS g_append_faults;

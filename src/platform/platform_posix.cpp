@@ -6,39 +6,94 @@
 
 #include <cerrno>
 #include <csignal>
+#include <new>
 
 #include "platform/platform.h"
+
+tAPPEND_FAULTS g_append_faults;
 
 void platform_setup() {
   std::signal(SIGXFSZ, SIG_IGN);
 }
 
-tFILE_LOCK file_lock_take(const std::string& name) {
-  tFILE_LOCK lock;
-  const int fd = open(name.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return lock;
-  int taken = -1;
-  do {
-    taken = flock(fd, LOCK_EX);  // waits while another run holds it
-  } while (taken != 0 && errno == EINTR);
-  if (taken != 0) {  // a file system without locks: the run goes on without
-    close(fd);
-    return lock;
+int append_file_open(const std::string& name, tAPPEND_FILE& file) {
+  file = {};
+  if (g_append_faults.open_error != 0) return g_append_faults.open_error;
+  for (int attempt = 0; attempt < 8; ++attempt) {
+    int fd = open(name.c_str(), O_RDWR | O_CLOEXEC);
+    if (fd >= 0) {
+      file.handle = fd;
+      return 0;
+    }
+    if (errno != ENOENT) return errno;
+    struct stat link {};
+    if (lstat(name.c_str(), &link) == 0) {
+      if (S_ISLNK(link.st_mode)) return ENOENT;  // a link to nowhere: not created through
+      continue;                                  // created meanwhile: open it
+    }
+    fd = open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0) {
+      file = {fd, true};
+      return 0;
+    }
+    if (errno != EEXIST) return errno;  // else another run created it just now: open that
   }
-  lock.handle = fd;
-  return lock;
+  return EAGAIN;
 }
 
-bool file_lock_names(const tFILE_LOCK& lock, const std::string& name) {
-  struct stat held {
-  }, named{};
-  if (stat(name.c_str(), &named) != 0) return false;
-  if (lock.handle < 0 || fstat(static_cast<int>(lock.handle), &held) != 0) return true;
+int append_file_lock(tAPPEND_FILE& file) {
+  if (g_append_faults.lock_error != 0) return g_append_faults.lock_error;
+  int taken = -1;
+  do {
+    taken = flock(static_cast<int>(file.handle), LOCK_EX);  // waits while another run holds it
+  } while (taken != 0 && errno == EINTR);
+  return taken == 0 ? 0 : errno;
+}
+
+bool append_file_named(const tAPPEND_FILE& file, const std::string& name) {
+  struct stat held {}, named{};
+  if (fstat(static_cast<int>(file.handle), &held) != 0 || stat(name.c_str(), &named) != 0) {
+    return false;
+  }
   return held.st_dev == named.st_dev && held.st_ino == named.st_ino;
 }
 
-void file_lock_release(tFILE_LOCK& lock) {
-  if (lock.handle < 0) return;
-  close(static_cast<int>(lock.handle));  // closing the descriptor releases its lock
-  lock.handle = -1;
+int append_file_size(const tAPPEND_FILE& file, std::uint64_t& size) {
+  struct stat held {};
+  if (fstat(static_cast<int>(file.handle), &held) != 0) return errno;
+  size = static_cast<std::uint64_t>(held.st_size);
+  return 0;
+}
+
+int append_file_write(tAPPEND_FILE& file, std::string_view bytes) {
+  if (g_append_faults.throw_at_write > 0 && --g_append_faults.throw_at_write == 0) {
+    throw std::bad_alloc();
+  }
+  const int fd = static_cast<int>(file.handle);
+  if (lseek(fd, 0, SEEK_END) < 0) return errno;
+  while (!bytes.empty()) {
+    const ssize_t written = write(fd, bytes.data(), bytes.size());
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) return written < 0 ? errno : EIO;
+    bytes.remove_prefix(static_cast<std::size_t>(written));
+  }
+  return 0;
+}
+
+int append_file_cut(tAPPEND_FILE& file, std::uint64_t size) {
+  return ftruncate(static_cast<int>(file.handle), static_cast<off_t>(size)) == 0 ? 0 : errno;
+}
+
+int append_file_remove(tAPPEND_FILE& file, const std::string& name) {
+  struct stat link {};
+  if (lstat(name.c_str(), &link) != 0) return errno;
+  if (S_ISLNK(link.st_mode)) return EPERM;  // never a link, dangling or not
+  if (!append_file_named(file, name)) return ENOENT;  // not the file this run holds
+  return unlink(name.c_str()) == 0 ? 0 : errno;
+}
+
+void append_file_close(tAPPEND_FILE& file) {
+  if (file.handle < 0) return;
+  close(static_cast<int>(file.handle));  // closing the descriptor releases its lock
+  file.handle = -1;
 }

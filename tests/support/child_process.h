@@ -20,6 +20,7 @@ struct run_options {
   fs::path out_file, err_file;     // where the console goes; empty: collected into run_result
   bool unprivileged = false;       // POSIX only: run as nobody (setpriv when the tests are root)
   long long file_size_limit = -1;  // POSIX only: RLIMIT_FSIZE in bytes, -1 for none
+  std::vector<std::string> env;    // POSIX only: NAME=VALUE settings added to the environment
 };
 
 struct run_result {

@@ -113,6 +113,7 @@ child start_program(const fs::path& program, const fs::path& dir, const run_opti
     dup2(in, 0);  // dup2 leaves the three standard streams open across exec
     dup2(out, 1);
     dup2(err, 2);
+    for (const std::string& setting : options.env) putenv(const_cast<char*>(setting.c_str()));
     if (options.file_size_limit >= 0) {
       const auto bytes = static_cast<rlim_t>(options.file_size_limit);
       const rlimit limit{bytes, bytes};

@@ -74,8 +74,8 @@ bool can_drop_privileges() {
 }
 
 child start_program(const fs::path& program, const fs::path& dir, const run_options& options) {
-  if (options.unprivileged || options.file_size_limit >= 0) {
-    throw std::logic_error("run_program: other users and file-size limits are POSIX only");
+  if (options.unprivileged || options.file_size_limit >= 0 || !options.env.empty()) {
+    throw std::logic_error("run_program: other users, file-size limits and settings are POSIX only");
   }
   child c;
   c.out_path = console_path(dir, options.out_file, "stdout");
