@@ -7,7 +7,8 @@
 #   scripts/install-deps.sh windows  MinGW-w64, Wine and GoogleTest's sources: the Windows build
 #   scripts/install-deps.sh fuzz     clang 14 and its runtime: the libFuzzer targets
 #   scripts/install-deps.sh ci       all of these, and what CI checks the output with (Icarus
-#                                    Verilog, xmllint, rsvg-convert), the .deb's dependencies
+#                                    Verilog, GHDL, a C compiler, Python for JSON, xmllint,
+#                                    rsvg-convert), the .deb's dependencies
 #                                    (dpkg-shlibdeps, which needs file) and its man page (man,
 #                                    groff)
 set -eu
@@ -21,7 +22,8 @@ for what in "$@"; do
     fuzz) packages="$packages cmake make clang-14 libclang-rt-14-dev" ;;
     ci) packages="$packages cmake make g++ libgtest-dev g++-mingw-w64-x86-64 wine wine64"
         packages="$packages googletest clang-14 libclang-rt-14-dev iverilog util-linux"
-        packages="$packages libxml2-utils librsvg2-bin dpkg-dev file man-db groff-base" ;;
+        packages="$packages libxml2-utils librsvg2-bin dpkg-dev file man-db groff-base"
+        packages="$packages ghdl gcc python3" ;;
     *) echo "install-deps: unknown set '$what' (tool, test, windows, fuzz, ci)" >&2; exit 2 ;;
   esac
 done

@@ -41,6 +41,15 @@ held_run start_held(const scratch_dir& scratch, int index, const run_options& ex
   return run;
 }
 
+// Options that preload the tests' library into the tool with `setting` switched on (POSIX).
+run_options preloaded(const std::string& setting) {
+  run_options options;
+  // The sanitizer build's runtime must come first among the libraries; this one goes before it.
+  options.env = {"LD_PRELOAD=" + std::string(TAPMEM_PRELOAD),
+                 "ASAN_OPTIONS=verify_asan_link_order=0", setting + "=1"};
+  return options;
+}
+
 // Releases every run at once and waits for all; returns the exit status of each.
 std::vector<int> release(std::vector<held_run>& runs) {
   for (held_run& r : runs) end_input(r.process);
@@ -92,14 +101,11 @@ TEST(Concurrent, EveryRunAppendsOneWholeStage) {
 // On an NFS mount an exclusive flock needs a descriptor open for writing: the lock is taken on
 // the one that writes, so it holds there too.
 TEST(Concurrent, EveryStageLandsWholeWhereLocksNeedAWritingDescriptor) {
-  const std::string library = TAPMEM_NFS_FLOCK;
-  if (library.empty()) GTEST_SKIP() << "a preload library is POSIX only";
+  if (std::string(TAPMEM_PRELOAD).empty()) GTEST_SKIP() << "a preload library is POSIX only";
   scratch_dir scratch;
   write_file(scratch.work / "df_param.txt", kParams);
   write_file(scratch.work / "coef.txt", kCoef);
-  run_options nfs;
-  // The sanitizer build's runtime must come first among the libraries; this one goes before it.
-  nfs.env = {"LD_PRELOAD=" + library, "ASAN_OPTIONS=verify_asan_link_order=0"};
+  const run_options nfs = preloaded("TAPMEM_PRELOAD_NFS_FLOCK");
   std::vector<held_run> runs;
   for (int i = 0; i < kRuns; ++i) runs.push_back(start_held(scratch, i, nfs));
   const std::vector<int> status = release(runs);
@@ -108,6 +114,31 @@ TEST(Concurrent, EveryStageLandsWholeWhereLocksNeedAWritingDescriptor) {
     EXPECT_EQ(read_file(runs[i].err).find("cannot be locked"), std::string::npos);
   }
   expect_stages(scratch.work / "coef.mem", kRuns);
+}
+
+// A --list while runs append reads coef.mem under its lock: it sees each stage whole or not
+// at all, never a stage cut short by a run that is still writing it.
+TEST(Concurrent, AListWhileRunsAppendSeesOnlyWholeStages) {
+  scratch_dir scratch;
+  write_file(scratch.work / "df_param.txt", kParams);
+  write_file(scratch.work / "coef.txt", kCoef);
+  write_file(scratch.work / "coef.mem", stages(1));
+  // Where it can, each write of the appending runs is slowed, so that a reader that did not
+  // wait for the lock would meet half a stage.
+  const bool slowed = !std::string(TAPMEM_PRELOAD).empty();
+  const run_options slow = slowed ? preloaded("TAPMEM_PRELOAD_SLOW_WRITE") : run_options{};
+  std::vector<held_run> runs;
+  for (int i = 0; i < kRuns; ++i) runs.push_back(start_held(scratch, i, slow));
+  for (held_run& r : runs) end_input(r.process);
+  run_options list;
+  list.args = {"--list"};
+  for (int i = 0; i < kRuns; ++i) {
+    const run_result got = run_tool(scratch.work, list);
+    EXPECT_EQ(got.status, 0) << got.err;
+    EXPECT_EQ(got.out.find("its header says"), std::string::npos) << got.out;
+  }
+  for (held_run& r : runs) EXPECT_EQ(finish(r.process).status, 0) << read_file(r.err);
+  expect_stages(scratch.work / "coef.mem", kRuns + 1);
 }
 
 TEST(Concurrent, FailedRunsTakeNothingOfTheOthers) {

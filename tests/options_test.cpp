@@ -88,4 +88,55 @@ TEST(Options, AnyOtherArgumentConvertsAsWithout) {
   EXPECT_GT(read_file(dropped.work / "coef.mem").size(), kStage.size());  // a stage appended
 }
 
+// Command lines that reading coef.mem back cannot follow: status 2, nothing read or written.
+TEST(Options, ImageOptionsThatCannotBeFollowedAreUsageErrors) {
+  struct row {
+    std::vector<std::string> args;
+    const char* error;
+  };
+  const row rows[] = {
+      {{"--map", "rom.txt"}, "--map \"rom.txt\": the file must end in .h, .vh, .vhd or .json"},
+      {{"--map"}, "--map needs a file: --map rom_map.h"},
+      {{"--map", "9rom.h"},
+       "--map \"9rom.h\": its name makes the prefix of the names it holds, and \"9rom\" starts "
+       "with a digit; choose another name"},
+      {{"--map", "entity.vhd"},
+       "--map \"entity.vhd\": its name makes the prefix of the names it holds, and \"entity\" is a "
+       "reserved word of VHDL; choose another name"},
+      {{"--map", "rom__map.vhd"},
+       "--map \"rom__map.vhd\": its name makes the prefix of the names it holds, and \"rom__map\" "
+       "holds \"__\", which VHDL refuses; choose another name"},
+      {{"--map", "rom-.vhd"},
+       "--map \"rom-.vhd\": its name makes the prefix of the names it holds, and \"rom_\" ends in "
+       "\"_\", which VHDL refuses; choose another name"},
+      {{"--map", "rom.h", "--width", "65"}, "--width needs a word width from 1 to 64 bits"},
+      {{"--map", "rom.h", "--width", "0"}, "--width needs a word width from 1 to 64 bits"},
+      {{"--map", "rom.h", "--depth", "x"}, "--depth needs a word count from 1 to 16777216"},
+      {{"--map", "rom.h", "--depth", "16777217"}, "--depth needs a word count from 1 to 16777216"},
+      {{"--map", "rom.h", "--depth"}, "--depth needs a word count from 1 to 16777216"},
+      {{"--width", "12"}, "--width and --depth go with --map"},
+      {{"--list", "--strict"},
+       "--list and --map read coef.mem and convert nothing: they take no --plot, --strict or file "
+       "beside them"},
+      {{"--list", "--plot", "r.svg"},
+       "--list and --map read coef.mem and convert nothing: they take no --plot, --strict or file "
+       "beside them"},
+      {{"coef.txt", "--map", "rom.json"},
+       "--list and --map read coef.mem and convert nothing: they take no --plot, --strict or file "
+       "beside them"},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.args.front() + " " + r.args.back());
+    scratch_dir scratch;
+    fill(scratch);
+    const auto before = dir_files(scratch.work);
+    const run_result got = run_with(scratch, r.args);
+    EXPECT_EQ(got.status, 2);
+    EXPECT_EQ(got.out, "");
+    EXPECT_EQ(got.err, platform_lines("error: " + std::string(r.error) +
+                                      "; tapmem --help lists the options\n"));
+    EXPECT_EQ(dir_files(scratch.work), before);
+  }
+}
+
 }  // namespace

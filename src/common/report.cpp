@@ -4,8 +4,15 @@
 #include <iostream>
 #include <stdexcept>
 
+#include "textio/text_format.h"
+
 void fail(std::string_view file, std::string_view what) {
   throw std::runtime_error(std::string(file) + ": " + std::string(what));
+}
+
+void fail_line(std::string_view file, std::int64_t line_no, std::string_view reason,
+               std::string_view text) {
+  fail(file, "line " + std::to_string(line_no) + ": " + std::string(reason) + ": " + quote_text(text));
 }
 
 namespace {

@@ -12,6 +12,11 @@
 // Writes "error: <message>" on standard error, flushed, after what standard output holds.
 void print_error(std::string_view message);
 
+// Ends the run on a line of a file: "<file>: line <n>: <reason>: "<text>"", the text quoted
+// as the console shows it.
+[[noreturn]] void fail_line(std::string_view file, std::int64_t line_no, std::string_view reason,
+                            std::string_view text);
+
 // True once print_error has written a line: the run then exits with status 1, even where it
 // ends as usual otherwise (a coefficient file without a header).
 bool error_reported();

@@ -21,7 +21,6 @@
 namespace {
 
 constexpr const char* kHeaderText = "Numerator:";
-constexpr const char* kMemName = "coef.mem";
 
 // Builds the stage of the n coefficients read into `coef` and shows its half-band centre; the
 // gain's range failure ends the run before any file is touched.

@@ -16,6 +16,7 @@ int main(int argc, char** argv) {
     return status;
   }
   platform_setup();
+  if (image_requested(command.image)) return image_run(command.image);
   tINFO info{};
   tSTAGE stage{};
   try {

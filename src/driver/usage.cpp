@@ -4,7 +4,9 @@
 #include <string_view>
 
 #include "common/report.h"
+#include "image/image_map.h"
 #include "plot/plot_file.h"
+#include "textio/numconv.h"
 
 namespace {
 
@@ -51,9 +53,47 @@ int usage_error(const std::string& what) {
   return 2;
 }
 
+// Reads the value of option `arg` at argv[i + 1] as a count from 1 to `max`; false when it is
+// missing or not such a count.
+bool option_count(int argc, const char* const* argv, int& i, std::uint64_t max,
+                  std::uint64_t& value) {
+  if (i + 1 >= argc) return false;
+  const std::string_view text = argv[++i];
+  std::size_t end = 0;
+  if (text.empty() || text.size() > 9 || text[0] < '0' || text[0] > '9') return false;
+  value = dec_to_u32(text, &end);
+  return end == text.size() && value >= 1 && value <= max;
+}
+
+// The usage error of a --map FILE that the map cannot write, or -1.
+int check_map_file(const std::string& file) {
+  if (!map_kind_known(file)) {
+    return usage_error("--map \"" + file + "\": the file must end in .h, .vh, .vhd or .json");
+  }
+  if (const std::string error = map_name_error(file); !error.empty()) {
+    return usage_error("--map \"" + file + "\": its name makes the prefix of the names it holds, and " +
+                       error + "; choose another name");
+  }
+  return -1;
+}
+
+// The usage error of options that do not go together, or -1.
+int check_together(const tCOMMAND& command, bool other_argument) {
+  const tIMAGE_REQUEST& image = command.image;
+  const bool shaped = image.shape.width != 0 || image.shape.depth != 0;
+  if (shaped && image.map_file.empty()) return usage_error("--width and --depth go with --map");
+  if (!image_requested(image)) return -1;
+  if (!command.plot_file.empty() || command.strict || other_argument) {
+    return usage_error("--list and --map read coef.mem and convert nothing: they take no --plot, "
+                       "--strict or file beside them");
+  }
+  return -1;
+}
+
 }  // namespace
 
 int answer_options(int argc, const char* const* argv, std::ostream& out, tCOMMAND& command) {
+  bool other_argument = false;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
     if (arg == "--plot") {
@@ -69,6 +109,30 @@ int answer_options(int argc, const char* const* argv, std::ostream& out, tCOMMAN
       command.strict = true;
       continue;
     }
+    if (arg == "--list") {
+      command.image.list = true;
+      continue;
+    }
+    if (arg == "--map") {
+      if (i + 1 >= argc) return usage_error("--map needs a file: --map rom_map.h");
+      command.image.map_file = argv[++i];
+      if (const int status = check_map_file(command.image.map_file); status >= 0) return status;
+      continue;
+    }
+    if (arg == "--width") {
+      std::uint64_t bits = 0;
+      if (!option_count(argc, argv, i, 64, bits)) {
+        return usage_error("--width needs a word width from 1 to 64 bits");
+      }
+      command.image.shape.width = static_cast<std::int32_t>(bits);
+      continue;
+    }
+    if (arg == "--depth") {
+      if (!option_count(argc, argv, i, kMaxDepth, command.image.shape.depth)) {
+        return usage_error("--depth needs a word count from 1 to " + std::to_string(kMaxDepth));
+      }
+      continue;
+    }
     if (arg == "--help" || arg == "-h" || arg == "/?") {
       out << kUsage << std::flush;
       return 0;
@@ -78,6 +142,7 @@ int answer_options(int argc, const char* const* argv, std::ostream& out, tCOMMAN
       return 0;
     }
     if (arg.starts_with("-")) return usage_error("unknown option \"" + std::string(arg) + "\"");
+    other_argument = true;
   }
-  return -1;
+  return check_together(command, other_argument);
 }

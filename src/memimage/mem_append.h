@@ -4,6 +4,9 @@
 #include <string>
 #include <string_view>
 
+// Name of the memory image, relative to the working directory.
+inline constexpr const char* kMemName = "coef.mem";
+
 // Appends `text` (lines, each ended by a line end) at the end of the file `name`, created when
 // missing, through one handle that holds the file's lock from taking the end to the last write.
 // On a file system without locks it warns and appends all the same. A failure throws

@@ -44,12 +44,6 @@ constexpr std::string_view kDefaultLines[] = {
     "Align (output words): 16",
 };
 
-// The failure of one line of the parameter file.
-[[noreturn]] void fail_line(std::int64_t line_no, std::string_view reason, std::string_view line) {
-  fail(kParamFileName,
-       "line " + std::to_string(line_no) + ": " + std::string(reason) + ": " + quote_text(line));
-}
-
 // True when `tail`, the text behind a value, holds more than blanks and tabs (and a stray CR,
 // which a CR CR LF line end leaves and nobody sees).
 bool has_trailing_text(std::string_view tail) {
@@ -62,7 +56,7 @@ bool has_trailing_text(std::string_view tail) {
 std::string take_value(const key_spec& spec, std::string_view line, std::int64_t line_no,
                        tDF_PARAM& param, std::ostream& echo, std::size_t& end) {
   const std::size_t pos = spec.key.size() + 1;
-  if (line.size() < pos) fail_line(line_no, "the line ends before its value", line);
+  if (line.size() < pos) fail_line(kParamFileName, line_no, "the line ends before its value", line);
   const std::string_view value = line.substr(pos);
   try {
     std::string shown;
@@ -78,9 +72,9 @@ std::string take_value(const key_spec& spec, std::string_view line, std::int64_t
     echo << spec.echo << shown << spec.unit << std::endl;
     return shown;
   } catch (const std::invalid_argument&) {
-    fail_line(line_no, "the value is not a number", line);
+    fail_line(kParamFileName, line_no, "the value is not a number", line);
   } catch (const std::out_of_range&) {
-    fail_line(line_no, "the value is out of range", line);
+    fail_line(kParamFileName, line_no, "the value is out of range", line);
   }
 }
 

@@ -61,6 +61,12 @@ int append_file_remove(tAPPEND_FILE& file, const std::string& name);
 // Closes the file, which releases its lock.
 void append_file_close(tAPPEND_FILE& file);
 
+// Reads the whole file `name` into `bytes` while holding a shared lock on it, the one that
+// excludes a run's exclusive lock, so that a stage being appended is seen whole or not at all.
+// 0 or the system's error number of the open or the read; `lock_error` receives the reason
+// when the file system refuses the lock (the file is then read without it).
+int locked_read(const std::string& name, std::string& bytes, int& lock_error);
+
 // Faults that the tests inject where they cannot make them real: each, when not 0, is the
 // error number that every such call gives (open, lock), or after how many writes a write
 // throws std::bad_alloc (an allocation failure while a line is built).

@@ -97,3 +97,26 @@ void append_file_close(tAPPEND_FILE& file) {
   close(static_cast<int>(file.handle));  // closing the descriptor releases its lock
   file.handle = -1;
 }
+
+int locked_read(const std::string& name, std::string& bytes, int& lock_error) {
+  bytes.clear();
+  lock_error = 0;
+  const int fd = open(name.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return errno;
+  int taken = -1;
+  do {
+    taken = flock(fd, LOCK_SH);  // waits while a run appends
+  } while (taken != 0 && errno == EINTR);
+  if (taken != 0) lock_error = errno;
+  int error = 0;
+  char buffer[1 << 16];
+  for (;;) {
+    const ssize_t got = read(fd, buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) error = errno;
+    if (got <= 0) break;
+    bytes.append(buffer, static_cast<std::size_t>(got));
+  }
+  close(fd);  // releases the lock
+  return error;
+}

@@ -147,3 +147,29 @@ void append_file_close(tAPPEND_FILE& file) {
   CloseHandle(handle_of(file));  // closing the handle releases its lock
   file.handle = -1;
 }
+
+int locked_read(const std::string& name, std::string& bytes, int& lock_error) {
+  bytes.clear();
+  lock_error = 0;
+  const HANDLE h =
+      CreateFileA(name.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                  nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return last_errno();
+  OVERLAPPED at{};
+  at.Offset = kLockOffsetLow;
+  at.OffsetHigh = kLockOffsetHigh;
+  if (!LockFileEx(h, 0, 0, 1, 0, &at)) lock_error = last_errno();  // shared; waits for a run
+  int error = 0;
+  char buffer[1 << 16];
+  for (;;) {
+    DWORD got = 0;
+    if (!ReadFile(h, buffer, sizeof buffer, &got, nullptr)) {
+      error = last_errno();
+      break;
+    }
+    if (got == 0) break;
+    bytes.append(buffer, got);
+  }
+  CloseHandle(h);  // releases the lock
+  return error;
+}

@@ -1,0 +1,35 @@
+#include "textio/file_replace.h"
+
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <system_error>
+
+#include "common/report.h"
+
+void file_replace(const std::string& file, std::string_view text, std::string_view what) {
+  const std::string failure = "the " + std::string(what) + " cannot be written";
+  const std::string scratch = file + ".part";
+  errno = 0;
+  std::ofstream out(scratch, std::ios::binary | std::ios::trunc);
+  out.write(text.data(), static_cast<std::streamsize>(text.size()));
+  out.close();
+  const int error = errno;
+  std::error_code ec;
+  if (out.fail()) {
+    std::filesystem::remove(scratch, ec);
+    fail(file, with_reason(failure, error));
+  }
+  std::filesystem::rename(scratch, file, ec);
+  if (!ec) return;
+  std::filesystem::remove(scratch, ec);
+  fail(file, failure + ": " + ec.message());
+}
+
+std::string file_extension(const std::string& file) {
+  std::string ext = std::filesystem::path(file).extension().string();
+  for (char& c : ext) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return ext;
+}
