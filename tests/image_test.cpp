@@ -114,6 +114,9 @@ TEST(ImageRead, MalformedImagesAreRefusedAndLeftAsTheyWere) {
       {"// Stage Half Band;  FIR order: 6;  Sector data num: 8;  Gain: 1\n",
        "coef.mem: line 1: the header of stage 1 does not read: \"Coef num:\" is missing: \"// "
        "Stage Half Band;  FIR order: 6;  Sector data num: 8;  Gain: 1\""},
+      {"// Stage Half Band;  FIR order: 6;  Coef num: 4;  Sector data num: 8;  Gain: \x1d\n",
+       "coef.mem: line 1: the header of stage 1 does not read: \"Gain: \\x1d\" is not a number: "
+       "\"// Stage Half Band;  FIR order: 6;  Coef num: 4;  Sector data num: 8;  Gain: \\x1d\""},
       {"// Stage Half Band;  FIR order: 6;  Coef num: 4;  Sector data num: 8;  Gain: inf\n",
        "coef.mem: line 1: the header of stage 1 does not read: \"Gain: inf\" is not a number: "
        "\"// Stage Half Band;  FIR order: 6;  Coef num: 4;  Sector data num: 8;  Gain: inf\""},

@@ -125,8 +125,11 @@ std::string map_lines(const tIMAGE& image, const tMAP_VALUES& values, const std:
   std::string text;
   for (const tMAP_ENTRY& e : values.image) text += language.line(prefix + "_" + e.name, e);
   for (std::size_t i = 0; i < values.stages.size(); ++i) {
-    text += "\n" + std::string(language.comment) + stage_comment(image.stages[i]) +
-            std::string(language.comment_end) + "\n";
+    text += '\n';
+    text += language.comment;
+    text += stage_comment(image.stages[i]);
+    text += language.comment_end;
+    text += '\n';
     for (const tMAP_ENTRY& e : values.stages[i]) {
       text += language.line(prefix + "_" + stage_name(i + 1) + e.name, e);
     }

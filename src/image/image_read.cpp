@@ -2,11 +2,13 @@
 
 #include <cmath>
 #include <cstring>
+#include <stdexcept>
 
 #include "common/report.h"
 #include "memimage/stage.h"
 #include "platform/platform.h"
 #include "textio/numconv.h"
+#include "textio/text_format.h"
 
 namespace {
 
@@ -44,6 +46,17 @@ bool read_count(std::string_view text, std::uint64_t& value) {
   return true;
 }
 
+// True when all of `text` is a finite real number.
+bool is_finite_real(std::string_view text) {
+  try {
+    std::size_t end = 0;
+    const double value = text_to_real(text, &end);
+    return !text.empty() && end == text.size() && std::isfinite(value);
+  } catch (const std::logic_error&) {  // no number, or one out of range
+    return false;
+  }
+}
+
 // The text after "//" and blanks when it starts with "Stage" and a blank; empty otherwise.
 std::string_view header_rest(std::string_view comment) {
   comment.remove_prefix(2);
@@ -70,7 +83,7 @@ std::string read_header(std::string_view rest, tIMAGE_STAGE& stage) {
       known = true;
     }
   }
-  if (!known) return "the structure \"" + std::string(structure) + "\" is none the tool writes";
+  if (!known) return "the structure " + quote_text(structure) + " is none the tool writes";
   struct count_field {
     std::string_view key;
     std::uint64_t* value;
@@ -79,25 +92,18 @@ std::string read_header(std::string_view rest, tIMAGE_STAGE& stage) {
                                count_field{"Coef num:", &stage.coef_num},
                                count_field{"Sector data num:", &stage.sector_num}}) {
     const std::string_view field = next_field(rest);
-    if (!field.starts_with(f.key)) return "\"" + std::string(f.key) + "\" is missing";
+    if (!field.starts_with(f.key)) return quote_text(f.key) + " is missing";
     if (!read_count(trimmed(field.substr(f.key.size())), *f.value)) {
-      return "\"" + std::string(field) + "\" is not a count";
+      return quote_text(field) + " is not a count";
     }
   }
   const std::string_view gain_field = next_field(rest);
   if (!gain_field.starts_with("Gain:")) return "\"Gain:\" is missing";
   const std::string_view gain = trimmed(gain_field.substr(5));
-  std::size_t end = 0;
-  text_to_real(gain, &end);
-  if (gain.empty() || end != gain.size() || !std::isfinite(text_to_real(gain))) return "\"" + std::string(gain_field) + "\" is not a number";
+  if (!is_finite_real(gain)) return quote_text(gain_field) + " is not a number";
   if (!trimmed(rest).empty()) return "text follows the gain";
   stage.gain = gain;
   return {};
-}
-
-// A word as a message quotes it.
-std::string quote_word(std::string_view word) {
-  return "\"" + std::string(word) + "\"";
 }
 
 // Reads the words of one data line into the last stage of `image`.
@@ -113,18 +119,18 @@ void read_words(std::string_view line, std::int64_t line_no, std::string_view na
     std::uint64_t value = 0;
     for (const char c : word) {
       const int digit = hex_digit(c);
-      if (digit < 0) fail_line(name, line_no, quote_word(word) + " is not a hexadecimal word", line);
+      if (digit < 0) fail_line(name, line_no, quote_text(word) + " is not a hexadecimal word", line);
       value = value << 4 | static_cast<std::uint64_t>(digit);  // the digit count is checked next
     }
     if (word.size() > kMaxDigits) {
-      fail_line(name, line_no, quote_word(word) + " has more than 16 digits (64 bits)", line);
+      fail_line(name, line_no, quote_text(word) + " has more than 16 digits (64 bits)", line);
     }
     tIMAGE_STAGE& stage = image.stages.back();
     const auto digits = static_cast<std::int32_t>(word.size());
     if (stage.digits == 0) stage.digits = digits;
     if (digits != stage.digits) {
       fail_line(name, line_no,
-                quote_word(word) + " has " + std::to_string(digits) +
+                quote_text(word) + " has " + std::to_string(digits) +
                     " digits where the words of stage " + std::to_string(stage.number) +
                     " have " + std::to_string(stage.digits),
                 line);
