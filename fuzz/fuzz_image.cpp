@@ -1,10 +1,11 @@
-// Reading coef.mem of any bytes back, and listing and mapping what it holds.
+// Reading coef.mem of any bytes back, and listing, mapping and exporting what it holds.
 #include <cstdint>
 #include <cstdlib>
 #include <sstream>
 #include <stdexcept>
 #include <string>
 
+#include "image/image_export.h"
 #include "image/image_list.h"
 #include "image/image_map.h"
 #include "image/image_read.h"
@@ -23,7 +24,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     image_list(image, "coef.mem", list);
     const tIMAGE_SHAPE shape = image_shape(image, "coef.mem", {});
     if (shape.depth != image.words || shape.addr_width < 1) std::abort();
-    for (const char* file : {"m.h", "m.vh", "m.vhd", "m.json"}) (void)map_text(image, shape, "coef.mem", file);
+    for (const char* file : {"m.h", "m.vh", "m.vhd", "m.json"}) {
+      (void)map_text(image, shape, "coef.mem", file);
+    }
+    for (const char* file : {"m.mif", "m.coe", "m.mem"}) {
+      (void)export_text(image, shape, "coef.mem", file);
+    }
   } catch (const std::runtime_error&) {
   }
   return 0;

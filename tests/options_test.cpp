@@ -114,16 +114,22 @@ TEST(Options, ImageOptionsThatCannotBeFollowedAreUsageErrors) {
       {{"--map", "rom.h", "--depth", "x"}, "--depth needs a word count from 1 to 16777216"},
       {{"--map", "rom.h", "--depth", "16777217"}, "--depth needs a word count from 1 to 16777216"},
       {{"--map", "rom.h", "--depth"}, "--depth needs a word count from 1 to 16777216"},
-      {{"--width", "12"}, "--width and --depth go with --map"},
+      {{"--width", "12"}, "--width and --depth go with --map or --export"},
+      {{"--export", "rom.hex"}, "--export \"rom.hex\": the file must end in .mif, .coe or .mem"},
+      {{"--export"}, "--export needs a file: --export rom.mif"},
+      {{"--export", "./Coef.mem"},
+       "--export \"./Coef.mem\": the tool reads that file; choose another name"},
+      {{"--map", "df_param.txt"},
+       "--map \"df_param.txt\": the tool reads that file; choose another name"},
       {{"--list", "--strict"},
-       "--list and --map read coef.mem and convert nothing: they take no --plot, --strict or file "
-       "beside them"},
+       "--list, --map and --export read coef.mem and convert nothing: they take no --plot, "
+       "--strict or file beside them"},
       {{"--list", "--plot", "r.svg"},
-       "--list and --map read coef.mem and convert nothing: they take no --plot, --strict or file "
-       "beside them"},
-      {{"coef.txt", "--map", "rom.json"},
-       "--list and --map read coef.mem and convert nothing: they take no --plot, --strict or file "
-       "beside them"},
+       "--list, --map and --export read coef.mem and convert nothing: they take no --plot, "
+       "--strict or file beside them"},
+      {{"coef.txt", "--export", "rom.mem"},
+       "--list, --map and --export read coef.mem and convert nothing: they take no --plot, "
+       "--strict or file beside them"},
   };
   for (const row& r : rows) {
     SCOPED_TRACE(r.args.front() + " " + r.args.back());

@@ -1,9 +1,11 @@
 #include "driver/usage.h"
 
+#include <filesystem>
 #include <string>
 #include <string_view>
 
 #include "common/report.h"
+#include "image/image_export.h"
 #include "image/image_map.h"
 #include "plot/plot_file.h"
 #include "textio/numconv.h"
@@ -12,7 +14,7 @@ namespace {
 
 constexpr std::string_view kUsage =
     "Usage: tapmem [--plot FILE.svg | --plot FILE.csv] [--strict]\n"
-    "       tapmem [--list] [--map FILE [--width BITS] [--depth N]]\n"
+    "       tapmem [--list] [--map FILE] [--export FILE] [--width BITS] [--depth N]\n"
     "       tapmem --help | -h | /? | --version\n"
     "\n"
     "Appends the memory image of one FIR filter to coef.mem, in the working directory:\n"
@@ -37,24 +39,28 @@ constexpr std::string_view kUsage =
     "             text after a value, ...) fails instead: no stage, exit status 1;\n"
     "             for builds and scripts\n"
     "\n"
-    "Reading coef.mem back (no conversion, no pause, coef.mem never changed):\n"
+    "Reading coef.mem back (no conversion, no pause, coef.mem never changed; together,\n"
+    "they read it once):\n"
     "--list       a line per stage: its number, header line, first address (the words\n"
     "             before it), words, digits per word and header fields; then the totals\n"
     "--map FILE   where each stage starts, for the RTL and the firmware: a C header (.h),\n"
     "             Verilog localparams (.vh), a VHDL package (.vhd) or JSON (.json); the\n"
     "             names start with the file's stem (rom_map.h: ROM_MAP_STAGE1_BASE)\n"
-    "--width BITS the memory's word width for --map (1 to 64); default Output Len (bits)\n"
-    "             of df_param.txt when it agrees with the words, else 4 bits a digit\n"
-    "--depth N    the memory's depth in words for --map (at most 16777216); default the\n"
-    "             words of coef.mem\n"
+    "--export FILE coef.mem for a memory tool: a MIF (.mif), a COE (.coe), or one word\n"
+    "             a line padded to the depth (.mem) for strict $readmemh readers\n"
+    "--width BITS the memory's word width for --map and --export (1 to 64); default\n"
+    "             Output Len (bits) of df_param.txt when it agrees with the words, else 4\n"
+    "             bits a digit\n"
+    "--depth N    the memory's depth in words for --map and --export (at most 16777216);\n"
+    "             default the words of coef.mem; the export fills the rest with zeros\n"
     "\n"
     "The tool waits for a key twice, after the parameters and before it ends; with standard\n"
     "input at its end (tapmem < /dev/null, or tapmem.exe < NUL) it does not wait.\n"
     "Errors and warnings go to standard error. Exit status: 0 when a stage was appended\n"
     "(warnings may say what it lost), 1 when the run failed, found no \"Numerator:\" line\n"
     "or was refused by --strict (coef.mem is then as it was), 2 for an unknown option or\n"
-    "options that do not go together. --list and --map: 0 when coef.mem reads back whole,\n"
-    "1 when it does not (the error names the line).\n"
+    "options that do not go together. --list, --map and --export: 0 when coef.mem reads\n"
+    "back whole, 1 when it does not (the error names the line) or a file cannot be made.\n"
     "A UTF-8 byte order mark is fine; UTF-16 files are refused. A read-only df_param.txt\n"
     "is read as usual.\n"
     "\n"
@@ -79,8 +85,31 @@ bool option_count(int argc, const char* const* argv, int& i, std::uint64_t max,
   return end == text.size() && value >= 1 && value <= max;
 }
 
+// True when `file` names one of the files the tool reads: coef.mem or df_param.txt.
+bool names_an_input(const std::string& file) {
+  std::string name = std::filesystem::path(file).lexically_normal().generic_string();
+  for (char& c : name) c = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+  return name == "coef.mem" || name == "df_param.txt";
+}
+
+// The usage error of an output FILE of `option` that names a file the tool reads, or -1.
+int check_output_name(std::string_view option, const std::string& file) {
+  if (!names_an_input(file)) return -1;
+  return usage_error(std::string(option) + " \"" + file + "\": the tool reads that file; choose another name");
+}
+
+// The usage error of a --export FILE of a kind the export does not know, or -1.
+int check_export_file(const std::string& file) {
+  if (const int status = check_output_name("--export", file); status >= 0) return status;
+  if (!export_kind_known(file)) {
+    return usage_error("--export \"" + file + "\": the file must end in .mif, .coe or .mem");
+  }
+  return -1;
+}
+
 // The usage error of a --map FILE that the map cannot write, or -1.
 int check_map_file(const std::string& file) {
+  if (const int status = check_output_name("--map", file); status >= 0) return status;
   if (!map_kind_known(file)) {
     return usage_error("--map \"" + file + "\": the file must end in .h, .vh, .vhd or .json");
   }
@@ -95,11 +124,13 @@ int check_map_file(const std::string& file) {
 int check_together(const tCOMMAND& command, bool other_argument) {
   const tIMAGE_REQUEST& image = command.image;
   const bool shaped = image.shape.width != 0 || image.shape.depth != 0;
-  if (shaped && image.map_file.empty()) return usage_error("--width and --depth go with --map");
+  if (shaped && image.map_file.empty() && image.export_file.empty()) {
+    return usage_error("--width and --depth go with --map or --export");
+  }
   if (!image_requested(image)) return -1;
   if (!command.plot_file.empty() || command.strict || other_argument) {
-    return usage_error("--list and --map read coef.mem and convert nothing: they take no --plot, "
-                       "--strict or file beside them");
+    return usage_error("--list, --map and --export read coef.mem and convert nothing: they take "
+                       "no --plot, --strict or file beside them");
   }
   return -1;
 }
@@ -131,6 +162,14 @@ int answer_options(int argc, const char* const* argv, std::ostream& out, tCOMMAN
       if (i + 1 >= argc) return usage_error("--map needs a file: --map rom_map.h");
       command.image.map_file = argv[++i];
       if (const int status = check_map_file(command.image.map_file); status >= 0) return status;
+      continue;
+    }
+    if (arg == "--export") {
+      if (i + 1 >= argc) return usage_error("--export needs a file: --export rom.mif");
+      command.image.export_file = argv[++i];
+      if (const int status = check_export_file(command.image.export_file); status >= 0) {
+        return status;
+      }
       continue;
     }
     if (arg == "--width") {

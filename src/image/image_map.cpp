@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "memimage/stage.h"
-#include "platform/platform.h"
 #include "textio/file_replace.h"
 #include "textio/numconv.h"
 #include "textio/text_format.h"
@@ -210,17 +209,6 @@ std::string map_json(const tMAP_VALUES& values, const std::string& prefix,
   }
   return "{\n  \"source\": \"" + source + "\",\n  \"prefix\": \"" + prefix + "\",\n" +
          json_members(values.image, "  ") + ",\n  \"stages\": [\n" + stages + "\n  ]\n}\n";
-}
-
-// `text` with each line feed turned into the line end the tool writes.
-std::string with_line_ends(const std::string& text) {
-  if (kLineEnd == "\n") return text;
-  std::string out;
-  for (const char c : text) {
-    if (c == '\n') out += kLineEnd;
-    else out += c;
-  }
-  return out;
 }
 
 }  // namespace

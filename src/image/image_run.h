@@ -1,4 +1,5 @@
-// The runs that read coef.mem back instead of converting: tapmem --list, tapmem --map FILE.
+// The runs that read coef.mem back instead of converting: tapmem --list, --map FILE and
+// --export FILE.
 #pragma once
 
 #include <string>
@@ -9,6 +10,7 @@
 struct tIMAGE_REQUEST {
   bool list = false;         // --list: the table of the stages on standard output
   std::string map_file;      // --map FILE: empty when not asked for
+  std::string export_file;   // --export FILE: empty when not asked for
   tSHAPE_OPTIONS shape;      // --width, --depth
 };
 
@@ -16,6 +18,6 @@ struct tIMAGE_REQUEST {
 bool image_requested(const tIMAGE_REQUEST& request);
 
 // Reads coef.mem of the working directory once (never creating or changing it, no pause) and
-// answers `request`: the table, then the map, written whole or not at all. The result is the
+// answers `request`: the table, then the map and the export, each written whole or not at all. The result is the
 // exit status: 0, or 1 after an error line.
 int image_run(const tIMAGE_REQUEST& request);

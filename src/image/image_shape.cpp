@@ -64,7 +64,7 @@ void check_words_fit(const tIMAGE& image, const std::string& name, std::int32_t 
 
 tIMAGE_SHAPE image_shape(const tIMAGE& image, const std::string& name,
                          const tSHAPE_OPTIONS& options) {
-  if (image.stages.empty()) fail(name, "holds no stage: there is nothing to map");
+  if (image.stages.empty()) fail(name, "holds no stage: there is no memory to describe");
   const std::int32_t digits = common_digits(image, name);
   tIMAGE_SHAPE shape;
   shape.width = options.width;
@@ -77,6 +77,9 @@ tIMAGE_SHAPE image_shape(const tIMAGE& image, const std::string& name,
     fail(name, "no stage holds a word, and df_param.txt gives no Output Len (bits): give --width");
   }
   check_words_fit(image, name, shape.width);
+  if (image.words == 0 && options.depth == 0) {
+    fail(name, "its stages hold no word, so the memory has no depth: give --depth");
+  }
   shape.depth = options.depth == 0 ? image.words : options.depth;
   if (shape.depth < image.words) {
     fail(name, "--depth " + std::to_string(shape.depth) + " is below the " +

@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "common/report.h"
+#include "platform/platform.h"
 
 void file_replace(const std::string& file, std::string_view text, std::string_view what) {
   const std::string failure = "the " + std::string(what) + " cannot be written";
@@ -32,4 +33,18 @@ std::string file_extension(const std::string& file) {
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
   }
   return ext;
+}
+
+std::string with_line_ends(std::string_view text) {
+  if (kLineEnd == "\n") return std::string(text);
+  std::string out;
+  out.reserve(text.size() + text.size() / 8);
+  for (const char c : text) {
+    if (c == '\n') {
+      out += kLineEnd;
+    } else {
+      out += c;
+    }
+  }
+  return out;
 }

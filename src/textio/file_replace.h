@@ -11,3 +11,6 @@ void file_replace(const std::string& file, std::string_view text, std::string_vi
 
 // The extension of `file` in lower case, with its dot (".svg"); empty when it has none.
 std::string file_extension(const std::string& file);
+
+// `text`, written with LF, with each LF turned into the line end the tool writes.
+std::string with_line_ends(std::string_view text);

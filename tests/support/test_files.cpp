@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "platform/platform.h"
+#include "textio/file_replace.h"
 #include "textio/numconv.h"
 
 namespace tapmem_test {
@@ -48,15 +49,7 @@ std::map<std::string, std::string> dir_files(const fs::path& dir) {
 }
 
 std::string platform_lines(std::string_view text) {
-  std::string out;
-  for (const char c : text) {
-    if (c == '\n') {
-      out += kLineEnd;
-    } else {
-      out += c;
-    }
-  }
-  return out;
+  return with_line_ends(text);
 }
 
 std::string coef_text(const std::vector<std::int64_t>& taps, int in_len) {

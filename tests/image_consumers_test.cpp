@@ -1,7 +1,8 @@
-// The maps of coef.mem as their real consumers read them: the C header compiled and assembled,
-// the Verilog header included in a module that loads coef.mem with $readmemh, the VHDL package
-// analysed and run by GHDL, the JSON parsed by Python. Each prints NAME=value lines that must
-// be what the reader of coef.mem finds.
+// The maps and exports of coef.mem as their real consumers read them: the C header compiled and
+// assembled, the Verilog header included in a module that loads coef.mem with $readmemh, the
+// VHDL package analysed and run by GHDL, the JSON parsed by Python; each prints NAME=value
+// lines that must be what the reader of coef.mem finds. The exported .mem loaded by
+// $readmemh, the MIF read by srec_cat.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -172,6 +173,59 @@ TEST(MapConsumers, TheJsonIsParsed) {
   std::string want;
   for (const std::string& line : expected_values(m.image)) want += line + "\n";
   EXPECT_EQ(out, want + "coef.mem rom_map Half Band 1\n");
+}
+
+TEST(ExportConsumers, TheMemFileLoadsWordForWordInReadmemh) {
+  if (!have("iverilog vvp")) GTEST_SKIP() << "iverilog is not installed (Debian package iverilog)";
+  scratch_dir scratch;
+  fs::copy_file(kExample / "coef.mem", scratch.work / "coef.mem");
+  run_options options;
+  options.args = {"--export", "rom.mem", "--width", "14", "--depth", "40"};
+  ASSERT_EQ(run_tool(scratch.work, options).status, 0);
+  write_file(scratch.work / "tb.v",
+             "module tb;\n  reg [13:0] rom [0:39];\n  integer i;\n  initial begin\n"
+             "    $readmemh(\"rom.mem\", rom);\n"
+             "    for (i = 0; i < 40; i = i + 1) $display(\"%h\", rom[i]);\n"
+             "    $finish;\n  end\nendmodule\n");
+  const std::string out = run_in(scratch.work, "iverilog -o tb.vvp tb.v && vvp -n tb.vvp");
+  const tIMAGE image = image_parse(read_file(scratch.work / "coef.mem"), "coef.mem");
+  std::string want;
+  for (const tIMAGE_STAGE& s : image.stages) {
+    for (const std::uint64_t w : s.words) {
+      char word[8];
+      std::snprintf(word, sizeof word, "%04llx\n", static_cast<unsigned long long>(w));
+      want += word;
+    }
+  }
+  for (std::uint64_t i = image.words; i < 40; ++i) want += "0000\n";
+  EXPECT_EQ(out.substr(0, want.size()), want);
+}
+
+// srec_cat 1.64 reads a MIF of widths that are a multiple of 8; it lays word a at byte a x the
+// word's bytes, least significant byte first (its address ranges count bytes, so the
+// comparison is made without a zero fill). It reads a 64-bit word from 2^63 on as 2^63 - 1, so
+// 64-bit words are left to the strict reading of the export test.
+TEST(ExportConsumers, TheMifIsReadBySrecCat) {
+  if (!have("srec_cat")) GTEST_SKIP() << "srec_cat is not installed (Debian package srecord)";
+  for (const int width : {8, 16, 24, 32}) {
+    SCOPED_TRACE(std::to_string(width) + " bits");
+    const std::vector<std::int64_t> taps = {3, -1, -2, 0x12, 5};
+    scratch_dir scratch;
+    write_file(scratch.work / "df_param.txt", param_text(width, width, 0, 1, "1"));
+    write_file(scratch.work / "coef.txt", coef_text(taps, width));
+    ASSERT_EQ(run_tool(scratch.work).status, 0);
+    run_options options;
+    options.args = {"--export", "rom.mif"};
+    ASSERT_EQ(run_tool(scratch.work, options).status, 0);
+    run_in(scratch.work, "srec_cat rom.mif -mif -o rom.bin -binary");
+    std::string want;
+    for (const std::int64_t t : taps) {
+      for (int byte = 0; byte < width / 8; ++byte) {
+        want += static_cast<char>((static_cast<std::uint64_t>(t) >> (8 * byte)) & 0xff);
+      }
+    }
+    EXPECT_EQ(read_file(scratch.work / "rom.bin"), want);
+  }
 }
 
 }  // namespace

@@ -1,0 +1,103 @@
+#include "image/image_export.h"
+
+#include <filesystem>
+
+#include "memimage/stage.h"
+#include "textio/file_replace.h"
+
+namespace {
+
+// `value` in `digits` lower-case hexadecimal digits, appended to `text`.
+void append_hex(std::string& text, std::uint64_t value, std::int32_t digits) {
+  static constexpr char kDigits[] = "0123456789abcdef";
+  for (std::int32_t shift = 4 * (digits - 1); shift >= 0; shift -= 4) {
+    text += kDigits[(value >> shift) & 0xf];
+  }
+}
+
+// The hexadecimal digits of a `width`-bit word.
+std::int32_t word_digits(std::int32_t width) {
+  return (width + 3) / 4;
+}
+
+// What a comment line says of stage `s`: its addresses and header.
+std::string stage_summary(const tIMAGE_STAGE& s) {
+  std::string text = "stage " + std::to_string(s.number) + ": ";
+  text += s.words.empty() ? std::string("no words")
+                          : "addresses " + std::to_string(s.address) + " to " +
+                                std::to_string(s.address + s.words.size() - 1);
+  return text + ", " + stage_structure_name(s.type) + ", FIR order " +
+         std::to_string(s.fir_order) + ", Coef num " + std::to_string(s.coef_num) + ", gain " +
+         s.gain;
+}
+
+// The comment lines that head an export: what it is, then a line per stage.
+std::string heading(const tIMAGE& image, const std::string& comment, const std::string& file,
+                    const std::string& source) {
+  std::string text = comment + std::filesystem::path(file).filename().string() + ": " + source +
+                     " for a memory's initialisation; written by tapmem --export\n";
+  for (const tIMAGE_STAGE& s : image.stages) text += comment + stage_summary(s) + "\n";
+  return text;
+}
+
+// The .mif of the image.
+std::string export_mif(const tIMAGE& image, const tIMAGE_SHAPE& shape, const std::string& head) {
+  const std::int32_t digits = word_digits(shape.width);
+  std::string text = head + "WIDTH=" + std::to_string(shape.width) + ";\nDEPTH=" +
+                     std::to_string(shape.depth) +
+                     ";\nADDRESS_RADIX=UNS;\nDATA_RADIX=HEX;\nCONTENT BEGIN\n";
+  std::uint64_t address = 0;
+  for (const tIMAGE_STAGE& s : image.stages) {
+    for (const std::uint64_t word : s.words) {
+      text += '\t';
+      text += std::to_string(address++);
+      text += " : ";
+      append_hex(text, word, digits);
+      text += ";\n";
+    }
+  }
+  if (address + 1 == shape.depth) text += '\t' + std::to_string(address) + " : 0;\n";
+  if (address + 1 < shape.depth) {
+    text += '\t' + ('[' + std::to_string(address)) + ".." + std::to_string(shape.depth - 1) +
+            "] : 0;\n";
+  }
+  return text + "END;\n";
+}
+
+// The words of the image, then zero words up to the depth, each followed by `separator` and a
+// line end but the last, which `last` follows.
+std::string word_lines(const tIMAGE& image, const tIMAGE_SHAPE& shape, const char* separator,
+                       const char* last) {
+  const std::int32_t digits = word_digits(shape.width);
+  std::string text;
+  std::uint64_t address = 0;
+  const auto add = [&](std::uint64_t word) {
+    append_hex(text, word, digits);
+    text += ++address == shape.depth ? last : separator;
+    text += '\n';
+  };
+  for (const tIMAGE_STAGE& s : image.stages) {
+    for (const std::uint64_t word : s.words) add(word);
+  }
+  while (address < shape.depth) add(0);
+  return text;
+}
+
+}  // namespace
+
+bool export_kind_known(const std::string& file) {
+  const std::string ext = file_extension(file);
+  return ext == ".mif" || ext == ".coe" || ext == ".mem";
+}
+
+std::string export_text(const tIMAGE& image, const tIMAGE_SHAPE& shape, const std::string& source,
+                        const std::string& file) {
+  const std::string ext = file_extension(file);
+  if (ext == ".mif") return with_line_ends(export_mif(image, shape, heading(image, "-- ", file, source)));
+  if (ext == ".coe") {
+    return with_line_ends(heading(image, "; ", file, source) +
+                          "memory_initialization_radix=16;\nmemory_initialization_vector=\n" +
+                          word_lines(image, shape, ",", ";"));
+  }
+  return with_line_ends(word_lines(image, shape, "", ""));
+}
