@@ -65,7 +65,7 @@ void mem_append(const std::string& name, std::string_view text) {
   const bool locked = open_locked(name, file);
   std::uint64_t size = 0;
   std::string failure;
-  if (const int error = append_file_size(file, size); error != 0) {
+  if (const int error = append_file_end(file, size); error != 0) {
     failure = with_reason("cannot be examined", error);
   } else {
     try {

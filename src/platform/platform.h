@@ -34,7 +34,8 @@ struct tAPPEND_FILE {
 
 // Opens the file `name` for reading and writing, creating it when missing (never emptying
 // one; a file that another process creates meanwhile is opened); a link to an existing file
-// is opened through. A symbolic link that leads nowhere is not created through: ENOENT.
+// is opened through. Where the system has it (POSIX), every write goes to the end of the file
+// even where another process wrote meanwhile (a file system without locks). A symbolic link that leads nowhere is not created through: ENOENT.
 int append_file_open(const std::string& name, tAPPEND_FILE& file);
 
 // Waits until this handle holds the exclusive lock of its file. Not 0 when the file system
@@ -45,10 +46,10 @@ int append_file_lock(tAPPEND_FILE& file);
 // the file while this one waited for its lock).
 bool append_file_named(const tAPPEND_FILE& file, const std::string& name);
 
-// The size of the file: where the next write lands.
-int append_file_size(const tAPPEND_FILE& file, std::uint64_t& size);
+// Moves the handle to the end of the file, where the writes land, and gives the file's size.
+int append_file_end(tAPPEND_FILE& file, std::uint64_t& size);
 
-// Writes `bytes` at the end of the file, all of them.
+// Writes all of `bytes` where the handle stands, and moves it behind them.
 int append_file_write(tAPPEND_FILE& file, std::string_view bytes);
 
 // Cuts the file back to `size` bytes.

@@ -20,7 +20,7 @@ int append_file_open(const std::string& name, tAPPEND_FILE& file) {
   file = {};
   if (g_append_faults.open_error != 0) return g_append_faults.open_error;
   for (int attempt = 0; attempt < 8; ++attempt) {
-    int fd = open(name.c_str(), O_RDWR | O_CLOEXEC);
+    int fd = open(name.c_str(), O_RDWR | O_APPEND | O_CLOEXEC);
     if (fd >= 0) {
       file.handle = fd;
       return 0;
@@ -31,7 +31,7 @@ int append_file_open(const std::string& name, tAPPEND_FILE& file) {
       if (S_ISLNK(link.st_mode)) return ENOENT;  // a link to nowhere: not created through
       continue;                                  // created meanwhile: open it
     }
-    fd = open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    fd = open(name.c_str(), O_RDWR | O_APPEND | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd >= 0) {
       file = {fd, true};
       return 0;
@@ -58,10 +58,10 @@ bool append_file_named(const tAPPEND_FILE& file, const std::string& name) {
   return held.st_dev == named.st_dev && held.st_ino == named.st_ino;
 }
 
-int append_file_size(const tAPPEND_FILE& file, std::uint64_t& size) {
-  struct stat held {};
-  if (fstat(static_cast<int>(file.handle), &held) != 0) return errno;
-  size = static_cast<std::uint64_t>(held.st_size);
+int append_file_end(tAPPEND_FILE& file, std::uint64_t& size) {
+  const off_t end = lseek(static_cast<int>(file.handle), 0, SEEK_END);
+  if (end < 0) return errno;
+  size = static_cast<std::uint64_t>(end);
   return 0;
 }
 
@@ -70,7 +70,6 @@ int append_file_write(tAPPEND_FILE& file, std::string_view bytes) {
     throw std::bad_alloc();
   }
   const int fd = static_cast<int>(file.handle);
-  if (lseek(fd, 0, SEEK_END) < 0) return errno;
   while (!bytes.empty()) {
     const ssize_t written = write(fd, bytes.data(), bytes.size());
     if (written < 0 && errno == EINTR) continue;

@@ -97,10 +97,10 @@ bool append_file_named(const tAPPEND_FILE& file, const std::string& name) {
          held.nFileIndexHigh == named.nFileIndexHigh && held.nFileIndexLow == named.nFileIndexLow;
 }
 
-int append_file_size(const tAPPEND_FILE& file, std::uint64_t& size) {
-  LARGE_INTEGER bytes{};
-  if (!GetFileSizeEx(handle_of(file), &bytes)) return last_errno();
-  size = static_cast<std::uint64_t>(bytes.QuadPart);
+int append_file_end(tAPPEND_FILE& file, std::uint64_t& size) {
+  LARGE_INTEGER end{}, at{};
+  if (!SetFilePointerEx(handle_of(file), at, &end, FILE_END)) return last_errno();
+  size = static_cast<std::uint64_t>(end.QuadPart);
   return 0;
 }
 
@@ -108,8 +108,6 @@ int append_file_write(tAPPEND_FILE& file, std::string_view bytes) {
   if (g_append_faults.throw_at_write > 0 && --g_append_faults.throw_at_write == 0) {
     throw std::bad_alloc();
   }
-  LARGE_INTEGER end{};
-  if (!SetFilePointerEx(handle_of(file), end, nullptr, FILE_END)) return last_errno();
   while (!bytes.empty()) {
     DWORD written = 0;
     const auto chunk = static_cast<DWORD>(bytes.size() < (1u << 30) ? bytes.size() : (1u << 30));
