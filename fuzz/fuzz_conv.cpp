@@ -39,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   tINFO info{0};
   bool completed = true;
   try {
-    conv("coef.txt", &info);
+    conv({}, &info);
   } catch (const std::runtime_error&) {
     completed = false;
   }

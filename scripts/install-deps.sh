@@ -9,8 +9,8 @@
 #   scripts/install-deps.sh ci       all of these, and what CI checks the output with (Icarus
 #                                    Verilog, GHDL, a C compiler, Python for JSON, srec_cat,
 #                                    xmllint, rsvg-convert), the .deb's dependencies
-#                                    (dpkg-shlibdeps, which needs file) and its man page (man,
-#                                    groff)
+#                                    (dpkg-shlibdeps, which needs file), its man page (man,
+#                                    groff) and lintian
 set -eu
 
 packages=""
@@ -23,7 +23,7 @@ for what in "$@"; do
     ci) packages="$packages cmake make g++ libgtest-dev g++-mingw-w64-x86-64 wine wine64"
         packages="$packages googletest clang-14 libclang-rt-14-dev iverilog util-linux"
         packages="$packages libxml2-utils librsvg2-bin dpkg-dev file man-db groff-base"
-        packages="$packages ghdl gcc python3 srecord" ;;
+        packages="$packages ghdl gcc python3 srecord lintian" ;;
     *) echo "install-deps: unknown set '$what' (tool, test, windows, fuzz, ci)" >&2; exit 2 ;;
   esac
 done

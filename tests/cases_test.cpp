@@ -7,7 +7,8 @@
 //            and no other file may appear.
 // The expected texts are written with LF line ends. Where the tool writes CR LF (Windows),
 // each line end that the tool writes becomes CR LF before the comparison: every one in the
-// console output, and in a file every one behind the part that in/ already held.
+// console output, and in a file every one behind the part that in/ already held (none in a
+// file that the run cut back).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -42,9 +43,11 @@ TEST_P(Case, RunMatchesTheExpectedConsoleAndFiles) {
   }
   if (fs::exists(dir / "expect" / "files")) {
     for (const auto& [name, text] : dir_files(dir / "expect" / "files")) {
+      // What in/ held stays as it was (all of it when the run cut the file back).
       const auto before = want.find(name);
-      const std::size_t kept =
-          before != want.end() && text.starts_with(before->second) ? before->second.size() : 0;
+      std::size_t kept = 0;
+      if (before != want.end() && text.starts_with(before->second)) kept = before->second.size();
+      if (before != want.end() && before->second.starts_with(text)) kept = text.size();
       want[name] = text.substr(0, kept) + platform_lines(text.substr(kept));
     }
   }

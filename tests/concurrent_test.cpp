@@ -116,6 +116,34 @@ TEST(Concurrent, EveryStageLandsWholeWhereLocksNeedAWritingDescriptor) {
   expect_stages(scratch.work / "coef.mem", kRuns);
 }
 
+// Commands of two files each, all at once: each command's two stages land together, one
+// command after the other.
+TEST(Concurrent, EachCommandsStagesLandTogether) {
+  const std::string second = "% five taps\nNumerator:\n1\n2\n3\n2\n1\n";
+  const auto setup = [&](const scratch_dir& scratch) {
+    write_file(scratch.work / "df_param.txt", kParams);
+    write_file(scratch.work / "a.txt", kCoef);
+    write_file(scratch.work / "b.txt", second);
+  };
+  run_options both;
+  both.args = {"a.txt", "b.txt"};
+  scratch_dir alone;
+  setup(alone);
+  ASSERT_EQ(run_tool(alone.work, both).status, 0);
+  const std::string pair = read_file(alone.work / "coef.mem");
+
+  scratch_dir scratch;
+  setup(scratch);
+  std::vector<held_run> runs;
+  for (int i = 0; i < kRuns; ++i) runs.push_back(start_held(scratch, i, both));
+  const std::vector<int> status = release(runs);
+  for (int i = 0; i < kRuns; ++i) EXPECT_EQ(status[i], 0) << read_file(runs[i].err);
+  std::string want;
+  for (int i = 0; i < kRuns; ++i) want += pair;
+  EXPECT_TRUE(read_file(scratch.work / "coef.mem") == want)
+      << "the commands' stages are not whole pairs, one pair after the other";
+}
+
 // A --list while runs append reads coef.mem under its lock: it sees each stage whole or not
 // at all, never a stage cut short by a run that is still writing it.
 TEST(Concurrent, AListWhileRunsAppendSeesOnlyWholeStages) {

@@ -44,8 +44,8 @@ TEST(Options, VersionAndHelpAnswerAndTouchNoFile) {
       const run_result help = run_with(help_dir, {"C:\\dropped.txt", option});
       EXPECT_EQ(help.status, 0) << option;
       EXPECT_EQ(help.err, "") << option;
-      EXPECT_EQ(help.out.rfind(platform_lines("Usage: tapmem [--plot FILE.svg | --plot FILE.csv] "
-                                              "[--strict]\n"),
+      EXPECT_EQ(help.out.rfind(platform_lines("Usage: tapmem [--strict] [--new] [--plot FILE.svg | "
+                                              "--plot FILE.csv] [--] [FILE...]\n"),
                                0),
                 0u)
           << option;
@@ -75,21 +75,23 @@ TEST(Options, UnknownOptionIsRefusedAndTouchesNoFile) {
   }
 }
 
-TEST(Options, AnyOtherArgumentConvertsAsWithout) {
-  scratch_dir plain, dropped;
+TEST(Options, AFileNamedOrDroppedConvertsThatFile) {
+  scratch_dir plain, named;
   fill(plain);
-  fill(dropped);
+  fill(named);
+  fs::rename(named.work / "coef.txt", named.work / "dropped filter.txt");
   const run_result want = run_tool(plain.work);
-  const run_result got = run_with(dropped, {"C:\\filters\\coef.txt", "h", "?"});
-  EXPECT_EQ(got.status, 0);
+  // Windows passes a dropped file as its full path.
+  const run_result got = run_with(named, {(named.work / "dropped filter.txt").string()});
+  EXPECT_EQ(got.status, 0) << got.err;
   EXPECT_EQ(got.out, want.out);
   EXPECT_EQ(got.err, want.err);
-  EXPECT_EQ(dir_files(dropped.work), dir_files(plain.work));
-  EXPECT_GT(read_file(dropped.work / "coef.mem").size(), kStage.size());  // a stage appended
+  EXPECT_EQ(read_file(named.work / "coef.mem"), read_file(plain.work / "coef.mem"));
+  EXPECT_FALSE(fs::exists(named.work / "coef.txt")) << "the default file was created";
 }
 
-// Command lines that reading coef.mem back cannot follow: status 2, nothing read or written.
-TEST(Options, ImageOptionsThatCannotBeFollowedAreUsageErrors) {
+// Command lines that the tool cannot follow: status 2, nothing read or written.
+TEST(Options, OptionsThatCannotBeFollowedAreUsageErrors) {
   struct row {
     std::vector<std::string> args;
     const char* error;
@@ -118,18 +120,25 @@ TEST(Options, ImageOptionsThatCannotBeFollowedAreUsageErrors) {
       {{"--export", "rom.hex"}, "--export \"rom.hex\": the file must end in .mif, .coe or .mem"},
       {{"--export"}, "--export needs a file: --export rom.mif"},
       {{"--export", "./Coef.mem"},
-       "--export \"./Coef.mem\": the tool reads that file; choose another name"},
-      {{"--map", "df_param.txt"},
-       "--map \"df_param.txt\": the tool reads that file; choose another name"},
+       "--export \"./Coef.mem\": the command reads that file; choose another name"},
+      {{"--plot", "coef.txt.csv", "--", "coef.txt.csv"},
+       "--plot \"coef.txt.csv\": the command reads that file; choose another name"},
+      {{"a.txt", "b.txt", "--plot", "r.svg"},
+       "--plot draws one stage: it takes one coefficient file at most"},
+      {{"--remove-last", "--list"}, "--remove-last takes no other option and no file beside it"},
+      {{"--remove-last", "a.txt"}, "--remove-last takes no other option and no file beside it"},
+      {{"--new", "--list"},
+       "--list, --map and --export read coef.mem and convert nothing: they take no --plot, "
+       "--strict, --new or coefficient file beside them"},
       {{"--list", "--strict"},
        "--list, --map and --export read coef.mem and convert nothing: they take no --plot, "
-       "--strict or file beside them"},
+       "--strict, --new or coefficient file beside them"},
       {{"--list", "--plot", "r.svg"},
        "--list, --map and --export read coef.mem and convert nothing: they take no --plot, "
-       "--strict or file beside them"},
+       "--strict, --new or coefficient file beside them"},
       {{"coef.txt", "--export", "rom.mem"},
        "--list, --map and --export read coef.mem and convert nothing: they take no --plot, "
-       "--strict or file beside them"},
+       "--strict, --new or coefficient file beside them"},
   };
   for (const row& r : rows) {
     SCOPED_TRACE(r.args.front() + " " + r.args.back());

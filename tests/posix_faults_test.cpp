@@ -145,4 +145,43 @@ TEST(Faults, FullDiskLeavesTheMemoryImageAsItWas) {
   }
 }
 
+TEST(Faults, FullDiskUnderNewPutsTheOldImageBack) {
+  // --new empties coef.mem and writes two stages; the limit falls inside the second, above the
+  // old image of one stage, which is written back.
+  scratch_dir scratch;
+  write_file(scratch.work / "df_param.txt", kParams);
+  write_file(scratch.work / "a.txt", kCoef);
+  write_file(scratch.work / "b.txt", kCoef);
+  const std::string before = kStage;
+  write_file(scratch.work / "coef.mem", before);
+  run_options options;
+  options.args = {"--new", "a.txt", "b.txt"};
+  options.file_size_limit = static_cast<long long>(kStage.size() * 3 / 2);
+  const run_result r = run_tool(scratch.work, options);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, kBreak + kBreak +
+                       "error: coef.mem: writing the stage failed: File too large; the file is "
+                       "left as it was before the run\n");
+  EXPECT_EQ(read_file(scratch.work / "coef.mem"), before);
+}
+
+TEST(Faults, NewWritesThroughALinkAndKeepsIt) {
+  scratch_dir scratch;
+  write_file(scratch.work / "df_param.txt", kParams);
+  write_file(scratch.work / "a.txt", kCoef);
+  fs::create_directory(scratch.work / "rom");
+  write_file(scratch.work / "rom" / "image.mem", kStage + kStage);
+  fs::create_symlink(scratch.work / "rom" / "image.mem", scratch.work / "coef.mem");
+  run_options options;
+  options.args = {"--new", "a.txt"};
+  const run_result r = run_tool(scratch.work, options);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(fs::is_symlink(scratch.work / "coef.mem"));
+  scratch_dir alone;
+  write_file(alone.work / "df_param.txt", kParams);
+  write_file(alone.work / "coef.txt", kCoef);
+  run_tool(alone.work);
+  EXPECT_EQ(read_file(scratch.work / "rom" / "image.mem"), read_file(alone.work / "coef.mem"));
+}
+
 }  // namespace

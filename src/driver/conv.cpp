@@ -12,7 +12,7 @@
 #include "coef/coef_type.h"
 #include "common/report.h"
 #include "driver/warnings.h"
-#include "memimage/mem_append.h"
+#include "memimage/mem_file.h"
 #include "memimage/stage.h"
 #include "params/params.h"
 #include "textio/file_open.h"
@@ -35,10 +35,12 @@ tSTAGE build_stage(const std::int64_t* coef, std::int32_t n, eFILTER_TYPE type) 
   return stage;
 }
 
-// Steps of a run that found the header line on `header_line` of the coefficient file.
-void convert_section(std::fstream& coef_file, const std::string& coef_name,
-                     std::int64_t header_line, const tPARAM_NOTES& param_notes,
-                     const tRUN_OPTIONS& options, tINFO* info, tSTAGE* stage_out) {
+// Steps of a run that found the header line on `header_line` of the coefficient file: reads
+// the coefficients, builds the stage and says what it loses; `first` is the command's first
+// file, which also says what the parameter lines lose.
+tSTAGE convert_section(std::fstream& coef_file, const std::string& coef_name,
+                       std::int64_t header_line, const tPARAM_NOTES& param_notes, bool first,
+                       const tRUN_OPTIONS& options) {
   if (const std::string error = param_range_error(tParam, param_notes.set); !error.empty()) {
     fail(kParamFileName, error);
   }
@@ -66,16 +68,53 @@ void convert_section(std::fstream& coef_file, const std::string& coef_name,
   }
   const eFILTER_TYPE type = coef_type_check(coef.data(), count, tParam.in_len);
   tSTAGE stage = build_stage(coef.data(), count, type);
-  warn_param_lines(param_notes);
+  if (first) warn_param_lines(param_notes);
   warn_coef_reading(coef_name, notes, left);
   warn_stage_losses(stage, coef_name, param_notes.set);
   if (options.strict && warnings_reported() > 0) {
     fail("--strict", count_of(warnings_reported(), "warning") +
                          " above: no stage was appended, and coef.mem is as it was");
   }
-  mem_append(kMemName, stage.text);
-  info->coef_num = stage.coef_num;
-  if (stage_out != nullptr) *stage_out = std::move(stage);
+  return stage;
+}
+
+// Opens the coefficient file `coef_name`: a file named on the command line must exist; the
+// default coef.txt is created empty when missing.
+void open_coef_file(std::fstream& coef_file, const std::string& coef_name, bool named) {
+  int error = 0;
+  if (named) {
+    errno = 0;
+    coef_file.open(coef_name, std::ios::in | std::ios::binary);
+    error = errno;
+  } else {
+    file_open(coef_file, coef_name, FILE_OPEN_READ, &error);
+  }
+  if (!coef_file.is_open()) fail(coef_name, with_reason("cannot be opened for reading", error));
+}
+
+// One file's block of the command, from the header search to its stage, built into `stage`.
+// False when the default coef.txt holds no header: the run then ends as usual, its error said.
+bool convert_file(const std::string& coef_name, bool named, const tPARAM_NOTES& param_notes,
+                  bool first, const tRUN_OPTIONS& options, tSTAGE& stage) {
+  std::fstream coef_file;
+  open_coef_file(coef_file, coef_name, named);
+  errno = 0;
+  if (skip_byte_order_mark(coef_file) == TEXT_UTF16) fail(coef_name, kUtf16Reason);
+  if (coef_file.bad()) fail(coef_name, with_reason("the file cannot be read", errno));
+  std::int64_t header_line = 0;
+  if (file_str_find(coef_file, kHeaderText, &header_line) == 0) {
+    stage = convert_section(coef_file, coef_name, header_line, param_notes, first, options);
+    return true;
+  }
+  if (read_failed(coef_file)) fail(coef_name, with_reason("the file cannot be read", errno));
+  const std::string none = std::string("no line holds \"") + kHeaderText + "\", so nothing was converted";
+  if (first) warn_param_lines(param_notes);
+  // A named file without a header fails the command; the default one ends the run as usual,
+  // with its length line 0 and its pause, but a script can tell from the exit status that
+  // nothing was converted.
+  if (named) fail(coef_name, none);
+  print_error(coef_name + ": " + none);
+  return false;
 }
 
 }  // namespace
@@ -84,29 +123,27 @@ void pause_for_key() {
   std::cin.get();
 }
 
-std::int32_t conv(std::string coef_name, tINFO* info, tSTAGE* stage,
+void print_length_line(std::int32_t coef_num) {
+  std::cout << "\n -- FIR polyphase length: " << coef_num << std::endl;
+}
+
+std::int32_t conv(const std::vector<std::string>& coef_names, tINFO* info, tSTAGE* stage,
                   const tRUN_OPTIONS& options) {
   tPARAM_NOTES param_notes{};
   df_param_read(&param_notes);
   pause_for_key();
-  std::fstream coef_file;
-  int error = 0;
-  file_open(coef_file, coef_name, FILE_OPEN_READ, &error);
-  if (!coef_file.is_open()) fail(coef_name, with_reason("cannot be opened for reading", error));
-  errno = 0;
-  if (skip_byte_order_mark(coef_file) == TEXT_UTF16) fail(coef_name, kUtf16Reason);
-  if (coef_file.bad()) fail(coef_name, with_reason("the file cannot be read", errno));
-  std::int64_t header_line = 0;
-  if (file_str_find(coef_file, kHeaderText, &header_line) == 0) {
-    convert_section(coef_file, coef_name, header_line, param_notes, options, info, stage);
-  } else if (read_failed(coef_file)) {
-    fail(coef_name, with_reason("the file cannot be read", errno));
-  } else {
-    // The run ends as usual, with its length line 0 and its pause, but a script can tell
-    // from the exit status that nothing was converted.
-    warn_param_lines(param_notes);
-    print_error(coef_name + ": no line holds \"" + kHeaderText + "\", so nothing was converted");
+  const bool named = !coef_names.empty();
+  const std::vector<std::string> names = named ? coef_names : std::vector<std::string>{"coef.txt"};
+  std::string text;  // every stage of the command, written under one lock
+  tSTAGE last;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (!convert_file(names[i], named, param_notes, i == 0, options, last)) return 0;
+    // The blocks before the last keep their length lines: what each file would give.
+    if (i + 1 < names.size()) print_length_line(last.coef_num);
+    text += last.text;
   }
-  coef_file.close();
+  mem_write(kMemName, text, options.new_image ? MEM_REPLACE : MEM_APPEND);
+  info->coef_num = last.coef_num;
+  if (stage != nullptr) *stage = std::move(last);
   return 0;
 }

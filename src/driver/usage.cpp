@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "common/report.h"
 #include "image/image_export.h"
@@ -13,11 +15,14 @@
 namespace {
 
 constexpr std::string_view kUsage =
-    "Usage: tapmem [--plot FILE.svg | --plot FILE.csv] [--strict]\n"
+    "Usage: tapmem [--strict] [--new] [--plot FILE.svg | --plot FILE.csv] [--] [FILE...]\n"
     "       tapmem [--list] [--map FILE] [--export FILE] [--width BITS] [--depth N]\n"
+    "       tapmem --remove-last\n"
     "       tapmem --help | -h | /? | --version\n"
     "\n"
-    "Appends the memory image of one FIR filter to coef.mem, in the working directory:\n"
+    "Appends a stage to coef.mem for the FIR filter of each coefficient file FILE, in the\n"
+    "order given (the ROM's order), all of them or none; without FILE, for coef.txt.\n"
+    "df_param.txt and coef.mem are those of the working directory:\n"
     "  df_param.txt  the parameters, one per line (created with defaults when missing):\n"
     "                each key starts its line, a blank follows it, then the value (read\n"
     "                from the column at the key's length + 1, wherever the key stands):\n"
@@ -27,10 +32,11 @@ constexpr std::string_view kUsage =
     "                  Align (output words): 16         words per line\n"
     "                  Gain: 1                          factor on every coefficient; 0 when\n"
     "                                                   the line is missing\n"
-    "  coef.txt      the filter: one hexadecimal coefficient per line after the line that\n"
-    "                holds \"Numerator:\" (created empty when missing); the list ends at\n"
-    "                the first line that is no number, or at 4096 coefficients\n"
-    "  coef.mem      the memory image for $readmemh; each run appends one stage\n"
+    "  FILE          a filter: one hexadecimal coefficient per line after the line that\n"
+    "                holds \"Numerator:\"; the list ends at the first line that is no\n"
+    "                number, or at 4096 coefficients (coef.txt, the default, is created\n"
+    "                empty when missing; a FILE named must exist)\n"
+    "  coef.mem      the memory image for $readmemh; each file appends one stage\n"
     "\n"
     "--plot FILE  after the stage is written, writes its magnitude response beside that of\n"
     "             the filter as given: a picture (.svg) or the numbers (.csv)\n"
@@ -38,6 +44,10 @@ constexpr std::string_view kUsage =
     "             symmetric, centre-tap bits shifted out, a list that looks decimal,\n"
     "             text after a value, ...) fails instead: no stage, exit status 1;\n"
     "             for builds and scripts\n"
+    "--new        the stages of this command replace what coef.mem held (a rebuild)\n"
+    "--           ends the options: a FILE whose name begins with \"-\" follows\n"
+    "\n"
+    "--remove-last  removes the last stage of coef.mem and says which it was; no pause\n"
     "\n"
     "Reading coef.mem back (no conversion, no pause, coef.mem never changed; together,\n"
     "they read it once):\n"
@@ -54,13 +64,20 @@ constexpr std::string_view kUsage =
     "--depth N    the memory's depth in words for --map and --export (at most 16777216);\n"
     "             default the words of coef.mem; the export fills the rest with zeros\n"
     "\n"
+    "How the options combine (any other mix is a usage error, exit status 2):\n"
+    "  converting  FILE..., --strict, --new, --plot FILE (with one FILE at most)\n"
+    "  reading     --list, --map FILE, --export FILE; --width, --depth with --map or --export\n"
+    "  removing    --remove-last, alone\n"
+    "  No output FILE of --plot, --map or --export may name coef.mem, df_param.txt or a\n"
+    "  coefficient file of the command.\n"
+    "\n"
     "The tool waits for a key twice, after the parameters and before it ends; with standard\n"
     "input at its end (tapmem < /dev/null, or tapmem.exe < NUL) it does not wait.\n"
-    "Errors and warnings go to standard error. Exit status: 0 when a stage was appended\n"
-    "(warnings may say what it lost), 1 when the run failed, found no \"Numerator:\" line\n"
-    "or was refused by --strict (coef.mem is then as it was), 2 for an unknown option or\n"
-    "options that do not go together. --list, --map and --export: 0 when coef.mem reads\n"
-    "back whole, 1 when it does not (the error names the line) or a file cannot be made.\n"
+    "Errors and warnings go to standard error. Exit status: 0 when the stages were written\n"
+    "(warnings may say what they lost), 1 when the command failed, a file held no\n"
+    "\"Numerator:\" line or --strict refused it (coef.mem is then as it was), 2 for a usage\n"
+    "error. --list, --map, --export, --remove-last: 0 when coef.mem reads back whole (and\n"
+    "the files are written), 1 when it does not (the error names the line).\n"
     "A UTF-8 byte order mark is fine; UTF-16 files are refused. A read-only df_param.txt\n"
     "is read as usual.\n"
     "\n"
@@ -85,22 +102,27 @@ bool option_count(int argc, const char* const* argv, int& i, std::uint64_t max,
   return end == text.size() && value >= 1 && value <= max;
 }
 
-// True when `file` names one of the files the tool reads: coef.mem or df_param.txt.
-bool names_an_input(const std::string& file) {
+// `file` as the tool compares names: normalised, forward slashes, lower case.
+std::string name_key(const std::string& file) {
   std::string name = std::filesystem::path(file).lexically_normal().generic_string();
   for (char& c : name) c = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-  return name == "coef.mem" || name == "df_param.txt";
+  return name;
 }
 
-// The usage error of an output FILE of `option` that names a file the tool reads, or -1.
-int check_output_name(std::string_view option, const std::string& file) {
-  if (!names_an_input(file)) return -1;
-  return usage_error(std::string(option) + " \"" + file + "\": the tool reads that file; choose another name");
+// The usage error of an output FILE of `option` that names a file the command reads
+// (coef.mem, df_param.txt or one of `inputs`), or -1.
+int check_output_name(std::string_view option, const std::string& file,
+                      const std::vector<std::string>& inputs) {
+  const std::string key = name_key(file);
+  bool read = key == "coef.mem" || key == "df_param.txt";
+  for (const std::string& input : inputs) read = read || key == name_key(input);
+  if (!read) return -1;
+  return usage_error(std::string(option) + " \"" + file +
+                     "\": the command reads that file; choose another name");
 }
 
 // The usage error of a --export FILE of a kind the export does not know, or -1.
 int check_export_file(const std::string& file) {
-  if (const int status = check_output_name("--export", file); status >= 0) return status;
   if (!export_kind_known(file)) {
     return usage_error("--export \"" + file + "\": the file must end in .mif, .coe or .mem");
   }
@@ -109,7 +131,6 @@ int check_export_file(const std::string& file) {
 
 // The usage error of a --map FILE that the map cannot write, or -1.
 int check_map_file(const std::string& file) {
-  if (const int status = check_output_name("--map", file); status >= 0) return status;
   if (!map_kind_known(file)) {
     return usage_error("--map \"" + file + "\": the file must end in .h, .vh, .vhd or .json");
   }
@@ -121,16 +142,31 @@ int check_map_file(const std::string& file) {
 }
 
 // The usage error of options that do not go together, or -1.
-int check_together(const tCOMMAND& command, bool other_argument) {
+int check_together(const tCOMMAND& command) {
   const tIMAGE_REQUEST& image = command.image;
   const bool shaped = image.shape.width != 0 || image.shape.depth != 0;
+  const bool converts = !command.coef_files.empty() || !command.plot_file.empty() ||
+                        command.strict || command.new_image;
+  if (command.remove_last && (converts || image_requested(image) || shaped)) {
+    return usage_error("--remove-last takes no other option and no file beside it");
+  }
   if (shaped && image.map_file.empty() && image.export_file.empty()) {
     return usage_error("--width and --depth go with --map or --export");
   }
-  if (!image_requested(image)) return -1;
-  if (!command.plot_file.empty() || command.strict || other_argument) {
+  if (image_requested(image) && converts) {
     return usage_error("--list, --map and --export read coef.mem and convert nothing: they take "
-                       "no --plot, --strict or file beside them");
+                       "no --plot, --strict, --new or coefficient file beside them");
+  }
+  if (!command.plot_file.empty() && command.coef_files.size() > 1) {
+    return usage_error("--plot draws one stage: it takes one coefficient file at most");
+  }
+  const std::vector<std::string> inputs =
+      command.coef_files.empty() ? std::vector<std::string>{"coef.txt"} : command.coef_files;
+  for (const auto& [option, file] : {std::pair<std::string_view, std::string>{"--plot", command.plot_file},
+                                     {"--map", image.map_file},
+                                     {"--export", image.export_file}}) {
+    if (file.empty()) continue;
+    if (const int status = check_output_name(option, file, inputs); status >= 0) return status;
   }
   return -1;
 }
@@ -138,9 +174,21 @@ int check_together(const tCOMMAND& command, bool other_argument) {
 }  // namespace
 
 int answer_options(int argc, const char* const* argv, std::ostream& out, tCOMMAND& command) {
-  bool other_argument = false;
+  bool options_ended = false;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
+    if (!options_ended && (arg == "--help" || arg == "-h" || arg == "/?")) {
+      out << kUsage << std::flush;
+      return 0;
+    }
+    if (options_ended || !arg.starts_with("-")) {
+      command.coef_files.emplace_back(arg);
+      continue;
+    }
+    if (arg == "--") {
+      options_ended = true;
+      continue;
+    }
     if (arg == "--plot") {
       if (i + 1 >= argc) return usage_error("--plot needs a file: --plot response.svg");
       command.plot_file = argv[++i];
@@ -150,12 +198,12 @@ int answer_options(int argc, const char* const* argv, std::ostream& out, tCOMMAN
       }
       continue;
     }
-    if (arg == "--strict") {
-      command.strict = true;
-      continue;
-    }
-    if (arg == "--list") {
-      command.image.list = true;
+    if (arg == "--strict" || arg == "--new" || arg == "--remove-last" || arg == "--list") {
+      bool& flag = arg == "--strict" ? command.strict
+                   : arg == "--new"  ? command.new_image
+                   : arg == "--list" ? command.image.list
+                                     : command.remove_last;
+      flag = true;
       continue;
     }
     if (arg == "--map") {
@@ -186,16 +234,11 @@ int answer_options(int argc, const char* const* argv, std::ostream& out, tCOMMAN
       }
       continue;
     }
-    if (arg == "--help" || arg == "-h" || arg == "/?") {
-      out << kUsage << std::flush;
-      return 0;
-    }
     if (arg == "--version") {
       out << "tapmem " << TAPMEM_VERSION << std::endl;
       return 0;
     }
-    if (arg.starts_with("-")) return usage_error("unknown option \"" + std::string(arg) + "\"");
-    other_argument = true;
+    return usage_error("unknown option \"" + std::string(arg) + "\"");
   }
-  return check_together(command, other_argument);
+  return check_together(command);
 }

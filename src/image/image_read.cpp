@@ -148,15 +148,26 @@ std::int32_t image_type_code(eFILTER_TYPE type) {
 
 tIMAGE image_parse(std::string_view text, std::string_view name) {
   tIMAGE image;
-  if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);  // an editor's UTF-8 mark
+  std::uint64_t offset = 0;  // of the line in the file
+  if (text.starts_with("\xEF\xBB\xBF")) {  // an editor's UTF-8 mark
+    text.remove_prefix(3);
+    offset = 3;
+  }
   std::int64_t line_no = 0;
+  std::uint64_t empty_before = 0;  // offset of the empty line right before this one; or 0
+  bool after_empty = false;
   while (!text.empty()) {
     std::size_t end = text.find('\n');
     std::string_view line = text.substr(0, end);
+    const std::uint64_t line_offset = offset;
+    offset += end == std::string_view::npos ? text.size() : end + 1;
     text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
     ++line_no;
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     const std::string_view content = trimmed(line);
+    const bool empty_line_before = after_empty;
+    after_empty = line.empty();
+    if (after_empty) empty_before = line_offset;
     if (!content.starts_with("//")) {
       read_words(content, line_no, name, image);
       continue;
@@ -167,6 +178,8 @@ tIMAGE image_parse(std::string_view text, std::string_view name) {
     stage.number = static_cast<std::int32_t>(image.stages.size()) + 1;
     stage.header_line = line_no;
     stage.address = image.words;
+    stage.offset = empty_line_before ? empty_before : line_offset;
+    stage.header = content;
     if (const std::string error = read_header(rest, stage); !error.empty()) {
       fail_line(name, line_no, "the header of stage " + std::to_string(stage.number) +
                                    " does not read: " + error, content);

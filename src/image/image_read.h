@@ -19,6 +19,9 @@ struct tIMAGE_STAGE {
   std::string gain;               // "Gain:" as the header writes it
   std::int32_t digits = 0;        // hexadecimal digits of each word; 0 without words
   std::uint64_t address = 0;      // the words of the image before this stage
+  std::uint64_t offset = 0;       // its first byte in the file: the empty line before its
+                                  // header, or the header line itself
+  std::string header;             // the header line, without the blanks before it
   std::vector<std::uint64_t> words;
 };
 

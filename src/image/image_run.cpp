@@ -8,7 +8,7 @@
 #include "image/image_list.h"
 #include "image/image_map.h"
 #include "image/image_read.h"
-#include "memimage/mem_append.h"
+#include "memimage/mem_file.h"
 #include "textio/file_replace.h"
 
 bool image_requested(const tIMAGE_REQUEST& request) {

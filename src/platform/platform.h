@@ -32,11 +32,11 @@ struct tAPPEND_FILE {
   bool created = false;       // this open created the file
 };
 
-// Opens the file `name` for reading and writing, creating it when missing (never emptying
-// one; a file that another process creates meanwhile is opened); a link to an existing file
-// is opened through. Where the system has it (POSIX), every write goes to the end of the file
+// Opens the file `name` for reading and writing, creating it when missing and `create` (never
+// emptying one; a file that another process creates meanwhile is opened); a link to an
+// existing file is opened through. Where the system has it (POSIX), every write goes to the end of the file
 // even where another process wrote meanwhile (a file system without locks). A symbolic link that leads nowhere is not created through: ENOENT.
-int append_file_open(const std::string& name, tAPPEND_FILE& file);
+int append_file_open(const std::string& name, tAPPEND_FILE& file, bool create = true);
 
 // Waits until this handle holds the exclusive lock of its file. Not 0 when the file system
 // has no locks: the caller goes on without.
@@ -52,7 +52,10 @@ int append_file_end(tAPPEND_FILE& file, std::uint64_t& size);
 // Writes all of `bytes` where the handle stands, and moves it behind them.
 int append_file_write(tAPPEND_FILE& file, std::string_view bytes);
 
-// Cuts the file back to `size` bytes.
+// Reads the whole file, from its first byte, into `bytes`.
+int append_file_read(tAPPEND_FILE& file, std::string& bytes);
+
+// Cuts the file back to `size` bytes (the handle then stands at its end).
 int append_file_cut(tAPPEND_FILE& file, std::uint64_t size);
 
 // Removes the file that `file` holds, which must still be named `name`; a symbolic link is

@@ -16,7 +16,7 @@ void platform_setup() {
   std::signal(SIGXFSZ, SIG_IGN);
 }
 
-int append_file_open(const std::string& name, tAPPEND_FILE& file) {
+int append_file_open(const std::string& name, tAPPEND_FILE& file, bool create) {
   file = {};
   if (g_append_faults.open_error != 0) return g_append_faults.open_error;
   for (int attempt = 0; attempt < 8; ++attempt) {
@@ -25,7 +25,7 @@ int append_file_open(const std::string& name, tAPPEND_FILE& file) {
       file.handle = fd;
       return 0;
     }
-    if (errno != ENOENT) return errno;
+    if (errno != ENOENT || !create) return errno;
     struct stat link {};
     if (lstat(name.c_str(), &link) == 0) {
       if (S_ISLNK(link.st_mode)) return ENOENT;  // a link to nowhere: not created through
@@ -77,6 +77,19 @@ int append_file_write(tAPPEND_FILE& file, std::string_view bytes) {
     bytes.remove_prefix(static_cast<std::size_t>(written));
   }
   return 0;
+}
+
+int append_file_read(tAPPEND_FILE& file, std::string& bytes) {
+  bytes.clear();
+  char buffer[1 << 16];
+  for (off_t at = 0;;) {
+    const ssize_t got = pread(static_cast<int>(file.handle), buffer, sizeof buffer, at);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return errno;
+    if (got == 0) return 0;
+    bytes.append(buffer, static_cast<std::size_t>(got));
+    at += got;
+  }
 }
 
 int append_file_cut(tAPPEND_FILE& file, std::uint64_t size) {

@@ -44,7 +44,7 @@ HANDLE handle_of(const tAPPEND_FILE& file) {
 
 void platform_setup() {}
 
-int append_file_open(const std::string& name, tAPPEND_FILE& file) {
+int append_file_open(const std::string& name, tAPPEND_FILE& file, bool create) {
   file = {};
   if (g_append_faults.open_error != 0) return g_append_faults.open_error;
   constexpr DWORD kShare = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
@@ -64,6 +64,7 @@ int append_file_open(const std::string& name, tAPPEND_FILE& file) {
       }
       return last_errno();
     }
+    if (!create) return ENOENT;
     h = CreateFileA(name.c_str(), kAccess, kShare, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
                     nullptr);
     if (h != INVALID_HANDLE_VALUE) {
@@ -116,6 +117,23 @@ int append_file_write(tAPPEND_FILE& file, std::string_view bytes) {
     bytes.remove_prefix(written);
   }
   return 0;
+}
+
+int append_file_read(tAPPEND_FILE& file, std::string& bytes) {
+  bytes.clear();
+  char buffer[1 << 16];
+  for (std::uint64_t at = 0;;) {
+    OVERLAPPED from{};
+    from.Offset = static_cast<DWORD>(at);
+    from.OffsetHigh = static_cast<DWORD>(at >> 32);
+    DWORD got = 0;
+    if (!ReadFile(handle_of(file), buffer, sizeof buffer, &got, &from)) {
+      return GetLastError() == ERROR_HANDLE_EOF ? 0 : last_errno();
+    }
+    if (got == 0) return 0;
+    bytes.append(buffer, got);
+    at += got;
+  }
 }
 
 int append_file_cut(tAPPEND_FILE& file, std::uint64_t size) {

@@ -1,4 +1,4 @@
-// Appending a stage to the memory image: whole, or the file put back as it was.
+// Writing stages to the memory image: whole, or the file put back as it was.
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -6,7 +6,7 @@
 #include <string>
 
 #include "console_capture.h"
-#include "memimage/mem_append.h"
+#include "memimage/mem_file.h"
 #include "platform/platform.h"
 #include "test_files.h"
 
@@ -25,15 +25,15 @@ struct injected_faults {
   injected_faults& operator=(const injected_faults&) = delete;
 };
 
-TEST(MemAppend, AppendsAtTheEndAndCreatesAMissingFile) {
+TEST(MemFile, AppendsAtTheEndAndCreatesAMissingFile) {
   scratch_dir scratch;
   const fs::path mem = scratch.work / "coef.mem";
-  mem_append(mem.string(), kOld);
-  mem_append(mem.string(), kNew);
+  mem_write(mem.string(), kOld, MEM_APPEND);
+  mem_write(mem.string(), kNew, MEM_APPEND);
   EXPECT_EQ(read_file(mem), std::string(kOld) + kNew);
 }
 
-TEST(MemAppend, AFailureInsideTheStagePutsTheFileBack) {
+TEST(MemFile, AFailureInsideTheStagePutsTheFileBack) {
   struct row {
     const char* before;  // nullptr: no file before the run
     int lock_error;      // the file system refuses locks with this error
@@ -57,7 +57,7 @@ TEST(MemAppend, AFailureInsideTheStagePutsTheFileBack) {
     const injected_faults faults({0, r.lock_error, 3});  // the third line throws
     console_capture console;
     try {
-      mem_append(mem.string(), kNew);
+      mem_write(mem.string(), kNew, MEM_APPEND);
       ADD_FAILURE() << "no error";
     } catch (const std::runtime_error& e) {
       const std::string what = e.what();
@@ -71,26 +71,66 @@ TEST(MemAppend, AFailureInsideTheStagePutsTheFileBack) {
   }
 }
 
-TEST(MemAppend, AFileSystemWithoutLocksIsNamedAndTheStageStillLands) {
+TEST(MemFile, AFileSystemWithoutLocksIsNamedAndTheStageStillLands) {
   scratch_dir scratch;
   const fs::path mem = scratch.work / "coef.mem";
   write_file(mem, kOld);
   const injected_faults faults({0, ENOLCK, 0});
   console_capture console;
-  mem_append(mem.string(), kNew);
+  mem_write(mem.string(), kNew, MEM_APPEND);
   EXPECT_EQ(read_file(mem), std::string(kOld) + kNew);
   const std::string err = console.err.str();
   EXPECT_EQ(err.rfind("warning: " + mem.string() + ": cannot be locked (", 0), 0u) << err;
   EXPECT_NE(err.find("): runs at the same time may lose stages\n"), std::string::npos) << err;
 }
 
-TEST(MemAppend, AFailedOpenRemovesNothing) {
+TEST(MemFile, AFailedOpenRemovesNothing) {
   // Another run created coef.mem after this run's open failed: it stays as that run wrote it.
   scratch_dir scratch;
   const fs::path mem = scratch.work / "coef.mem";
   write_file(mem, kOld);
   const injected_faults faults({EACCES, 0, 0});
-  EXPECT_THROW(mem_append(mem.string(), kNew), std::runtime_error);
+  EXPECT_THROW(mem_write(mem.string(), kNew, MEM_APPEND), std::runtime_error);
+  EXPECT_EQ(read_file(mem), kOld);
+}
+
+TEST(MemFile, ReplaceWritesInPlaceAndAFailurePutsTheOldBytesBack) {
+  scratch_dir scratch;
+  const fs::path mem = scratch.work / "coef.mem";
+  write_file(mem, kOld);
+  mem_write(mem.string(), kNew, MEM_REPLACE);
+  EXPECT_EQ(read_file(mem), kNew);
+  {
+    const injected_faults faults({0, 0, 2});  // the second write (a data line) throws
+    console_capture console;
+    try {
+      mem_write(mem.string(), kOld, MEM_REPLACE);
+      ADD_FAILURE() << "no error";
+    } catch (const std::runtime_error& e) {
+      EXPECT_NE(std::string(e.what()).find("; the file is left as it was before the run"),
+                std::string::npos)
+          << e.what();
+    }
+  }
+  EXPECT_EQ(read_file(mem), kNew);
+}
+
+TEST(MemFile, CutKeepsWhatItIsToldAndCreatesNothing) {
+  scratch_dir scratch;
+  const fs::path mem = scratch.work / "coef.mem";
+  EXPECT_THROW(mem_cut(mem.string(), [](const std::string&) { return std::uint64_t{0}; }),
+               std::runtime_error);
+  EXPECT_FALSE(fs::exists(mem));
+  write_file(mem, std::string(kOld) + kNew);
+  mem_cut(mem.string(), [](const std::string& bytes) {
+    EXPECT_EQ(bytes, std::string(kOld) + kNew);
+    return static_cast<std::uint64_t>(std::string(kOld).size());
+  });
+  EXPECT_EQ(read_file(mem), kOld);
+  EXPECT_THROW(mem_cut(mem.string(), [](const std::string&) -> std::uint64_t {
+                 throw std::runtime_error("no stage");
+               }),
+               std::runtime_error);
   EXPECT_EQ(read_file(mem), kOld);
 }
 
