@@ -77,8 +77,8 @@ std::vector<std::string> value_names(const tIMAGE& image) {
   return names;
 }
 
-TEST(MapConsumers, TheCHeaderCompilesAndAssembles) {
-  if (!have("cc")) GTEST_SKIP() << "no C compiler (Debian package gcc)";
+TEST(MapConsumers, TheCHeaderCompilesAsCAndCppAndAssembles) {
+  if (!have("cc c++")) GTEST_SKIP() << "no C or C++ compiler (Debian packages gcc, g++)";
   mapped m("rom_map.h");
   std::string c = "#include <stdio.h>\n#include \"rom_map.h\"\nint main(void) {\n";
   for (const std::string& name : value_names(m.image)) {
@@ -93,6 +93,7 @@ TEST(MapConsumers, TheCHeaderCompilesAndAssembles) {
              "ROM_MAP_STAGE2_BASE, ROM_MAP_STAGE3_BASE\n  .long ROM_MAP_DEPTH, ROM_MAP_ADDR_WIDTH\n");
   const std::string out =
       run_in(m.scratch.work, "cc -std=c99 -Wall -Werror -pedantic -o main main.c && "
+                             "c++ -std=c++17 -Wall -Werror -pedantic -x c++ -c main.c -o cpp.o && "
                              "cc -c table.S -o table.o && ./main");
   std::string want;
   for (const std::string& line : expected_values(m.image)) want += line + "\n";
