@@ -2,7 +2,6 @@
 // in files that a strict reading of each format's grammar accepts.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <regex>
 #include <string>
 #include <vector>
@@ -12,13 +11,6 @@
 namespace {
 
 using namespace tapmem_test;
-
-// `value` in `digits` lower-case hexadecimal digits.
-std::string hex_word(std::uint64_t value, int digits) {
-  char text[20];
-  std::snprintf(text, sizeof text, "%0*llx", digits, static_cast<unsigned long long>(value));
-  return text;
-}
 
 // The words of a MIF, read strictly: comment lines, the four settings in the tool's order,
 // CONTENT BEGIN, one "address : word;" a line from 0 on with `digits`-digit words, the zero

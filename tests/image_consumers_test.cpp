@@ -121,11 +121,7 @@ TEST(MapConsumers, TheVerilogHeaderGivesWhereReadmemhPutsEachStage) {
   std::string want;
   for (const std::string& line : expected_values(m.image)) want += line + "\n";
   for (const tIMAGE_STAGE& s : m.image.stages) {
-    char line[64];
-    std::snprintf(line, sizeof line, "first %03llx last %03llx\n",
-                  static_cast<unsigned long long>(s.words.front()),
-                  static_cast<unsigned long long>(s.words.back()));
-    want += line;
+    want += "first " + hex_word(s.words.front(), 3) + " last " + hex_word(s.words.back(), 3) + "\n";
   }
   EXPECT_EQ(out.substr(0, out.rfind('\n', out.size() - 2) + 1), want);
   EXPECT_NE(out.find("Half Band Linear Phase"), std::string::npos) << out;
@@ -192,11 +188,7 @@ TEST(ExportConsumers, TheMemFileLoadsWordForWordInReadmemh) {
   const tIMAGE image = image_parse(read_file(scratch.work / "coef.mem"), "coef.mem");
   std::string want;
   for (const tIMAGE_STAGE& s : image.stages) {
-    for (const std::uint64_t w : s.words) {
-      char word[8];
-      std::snprintf(word, sizeof word, "%04llx\n", static_cast<unsigned long long>(w));
-      want += word;
-    }
+    for (const std::uint64_t w : s.words) want += hex_word(w, 4) + "\n";
   }
   for (std::uint64_t i = image.words; i < 40; ++i) want += "0000\n";
   EXPECT_EQ(out.substr(0, want.size()), want);

@@ -1,7 +1,6 @@
 // Reading coef.mem back: the stages the writer wrote, and the images the reader refuses.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <regex>
 #include <stdexcept>
 #include <string>
@@ -36,13 +35,6 @@ std::vector<shown_stage> shown_stages(const std::string& text) {
     for (std::string word; words >> word;) stages.back().words.push_back(word);
   }
   return stages;
-}
-
-// `value` in `digits` lower-case hexadecimal digits.
-std::string hex_word(std::uint64_t value, int digits) {
-  char text[20];
-  std::snprintf(text, sizeof text, "%0*llx", digits, static_cast<unsigned long long>(value));
-  return text;
 }
 
 // `text` with every LF turned into CR LF.

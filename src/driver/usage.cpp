@@ -11,6 +11,7 @@
 #include "image/image_map.h"
 #include "plot/plot_file.h"
 #include "textio/numconv.h"
+#include "textio/text_format.h"
 
 namespace {
 
@@ -96,17 +97,12 @@ bool option_count(int argc, const char* const* argv, int& i, std::uint64_t max,
                   std::uint64_t& value) {
   if (i + 1 >= argc) return false;
   const std::string_view text = argv[++i];
-  std::size_t end = 0;
-  if (text.empty() || text.size() > 9 || text[0] < '0' || text[0] > '9') return false;
-  value = dec_to_u32(text, &end);
-  return end == text.size() && value >= 1 && value <= max;
+  return text.size() <= 9 && dec_count(text, value) && value >= 1 && value <= max;
 }
 
 // `file` as the tool compares names: normalised, forward slashes, lower case.
 std::string name_key(const std::string& file) {
-  std::string name = std::filesystem::path(file).lexically_normal().generic_string();
-  for (char& c : name) c = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-  return name;
+  return ascii_lower(std::filesystem::path(file).lexically_normal().generic_string());
 }
 
 // The usage error of an output FILE of `option` that names a file the command reads

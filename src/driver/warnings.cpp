@@ -49,8 +49,8 @@ void warn_not_symmetric(const tSTAGE& s, const std::string& coef_name) {
 void warn_centre_shift(const tSTAGE& s, const std::string& coef_name, const bool* set) {
   if (s.type != FILTER_HALF_BAND || s.given.empty()) return;
   const std::int32_t shift = s.param.hb_shift;
-  if (set != nullptr && !set[2]) {
-    warn(kParamFileName, "no line sets \"" + std::string(param_key(2)) +
+  if (set != nullptr && !set[PARAM_HB_SHIFT]) {
+    warn(kParamFileName, "no line sets \"" + std::string(param_key(PARAM_HB_SHIFT)) +
                              "\", so the half-band centre tap is stored unshifted");
   }
   if (shift == 0 || (s.centre_read & ((std::int64_t{1} << shift) - 1)) == 0) return;

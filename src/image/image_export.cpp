@@ -2,23 +2,11 @@
 
 #include <filesystem>
 
+#include "memimage/itoh.h"
 #include "memimage/stage.h"
 #include "textio/file_replace.h"
 
 namespace {
-
-// `value` in `digits` lower-case hexadecimal digits, appended to `text`.
-void append_hex(std::string& text, std::uint64_t value, std::int32_t digits) {
-  static constexpr char kDigits[] = "0123456789abcdef";
-  for (std::int32_t shift = 4 * (digits - 1); shift >= 0; shift -= 4) {
-    text += kDigits[(value >> shift) & 0xf];
-  }
-}
-
-// The hexadecimal digits of a `width`-bit word.
-std::int32_t word_digits(std::int32_t width) {
-  return (width + 3) / 4;
-}
 
 // What a comment line says of stage `s`: its addresses and header.
 std::string stage_summary(const tIMAGE_STAGE& s) {
@@ -42,7 +30,6 @@ std::string heading(const tIMAGE& image, const std::string& comment, const std::
 
 // The .mif of the image.
 std::string export_mif(const tIMAGE& image, const tIMAGE_SHAPE& shape, const std::string& head) {
-  const std::int32_t digits = word_digits(shape.width);
   std::string text = head + "WIDTH=" + std::to_string(shape.width) + ";\nDEPTH=" +
                      std::to_string(shape.depth) +
                      ";\nADDRESS_RADIX=UNS;\nDATA_RADIX=HEX;\nCONTENT BEGIN\n";
@@ -52,7 +39,7 @@ std::string export_mif(const tIMAGE& image, const tIMAGE_SHAPE& shape, const std
       text += '\t';
       text += std::to_string(address++);
       text += " : ";
-      append_hex(text, word, digits);
+      text += itoh(word, shape.width);
       text += ";\n";
     }
   }
@@ -68,11 +55,10 @@ std::string export_mif(const tIMAGE& image, const tIMAGE_SHAPE& shape, const std
 // line end but the last, which `last` follows.
 std::string word_lines(const tIMAGE& image, const tIMAGE_SHAPE& shape, const char* separator,
                        const char* last) {
-  const std::int32_t digits = word_digits(shape.width);
   std::string text;
   std::uint64_t address = 0;
   const auto add = [&](std::uint64_t word) {
-    append_hex(text, word, digits);
+    text += itoh(word, shape.width);
     text += ++address == shape.depth ? last : separator;
     text += '\n';
   };
@@ -93,11 +79,15 @@ bool export_kind_known(const std::string& file) {
 std::string export_text(const tIMAGE& image, const tIMAGE_SHAPE& shape, const std::string& source,
                         const std::string& file) {
   const std::string ext = file_extension(file);
-  if (ext == ".mif") return with_line_ends(export_mif(image, shape, heading(image, "-- ", file, source)));
-  if (ext == ".coe") {
-    return with_line_ends(heading(image, "; ", file, source) +
-                          "memory_initialization_radix=16;\nmemory_initialization_vector=\n" +
-                          word_lines(image, shape, ",", ";"));
+  std::string text;
+  if (ext == ".mif") {
+    text = export_mif(image, shape, heading(image, "-- ", file, source));
+  } else if (ext == ".coe") {
+    text = heading(image, "; ", file, source) +
+           "memory_initialization_radix=16;\nmemory_initialization_vector=\n" +
+           word_lines(image, shape, ",", ";");
+  } else {
+    text = word_lines(image, shape, "", "");
   }
-  return with_line_ends(word_lines(image, shape, "", ""));
+  return with_line_ends(text);
 }

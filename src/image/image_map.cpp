@@ -35,15 +35,6 @@ constexpr std::string_view kVhdlReserved[] = {
     "transport", "type", "unaffected", "units", "until", "use", "variable", "wait", "when",
     "while", "with", "xnor", "xor"};
 
-// `text` in lower or upper case (ASCII).
-std::string with_case(std::string text, bool upper) {
-  for (char& c : text) {
-    if (upper && c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    if (!upper && c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return text;
-}
-
 // The stem of `file` with every character but letters, digits and "_" turned into "_".
 std::string stem_name(const std::string& file) {
   std::string stem = std::filesystem::path(file).stem().string();
@@ -172,7 +163,7 @@ std::string map_vhdl(const tIMAGE& image, const tMAP_VALUES& values, const std::
                              return "  constant " + name + " : " + type + " := " + literal(e) +
                                     ";\n";
                            }};
-  const std::string prefix = with_case(package, true);
+  const std::string prefix = ascii_upper(package);
   std::string bases, words;
   for (const tIMAGE_STAGE& s : image.stages) {
     const std::string sep = s.number == 1 ? "" : ", ";
@@ -194,7 +185,7 @@ std::string json_members(const std::vector<tMAP_ENTRY>& entries, const std::stri
   std::string text;
   for (const tMAP_ENTRY& e : entries) {
     const std::string value = e.kind == MAP_REAL ? format_real(text_to_real(e.value)) : literal(e);
-    text += (text.empty() ? "" : ",\n") + indent + "\"" + with_case(e.name, false) + "\": " + value;
+    text += (text.empty() ? "" : ",\n") + indent + "\"" + ascii_lower(e.name) + "\": " + value;
   }
   return text;
 }
@@ -229,7 +220,7 @@ std::string map_name_error(const std::string& file) {
   if (name.find("__") != std::string::npos) return "\"" + name + "\" holds \"__\", which VHDL refuses";
   if (name.back() == '_') return "\"" + name + "\" ends in \"_\", which VHDL refuses";
   for (const std::string_view word : kVhdlReserved) {
-    if (with_case(name, false) == word) return "\"" + name + "\" is a reserved word of VHDL";
+    if (ascii_lower(name) == word) return "\"" + name + "\" is a reserved word of VHDL";
   }
   return {};
 }
@@ -241,8 +232,15 @@ std::string map_text(const tIMAGE& image, const tIMAGE_SHAPE& shape, const std::
   const tMAP_VALUES values = map_values(image, shape);
   const std::string intro = std::filesystem::path(file).filename().string() +
                             ": where each stage of " + source + " starts; written by tapmem --map";
-  if (ext == ".h") return with_line_ends(map_c(image, values, with_case(name, true), intro));
-  if (ext == ".vh") return with_line_ends(map_verilog(image, values, with_case(name, true), intro));
-  if (ext == ".vhd") return with_line_ends(map_vhdl(image, values, name, intro));
-  return with_line_ends(map_json(values, name, source));
+  std::string text;
+  if (ext == ".h") {
+    text = map_c(image, values, ascii_upper(name), intro);
+  } else if (ext == ".vh") {
+    text = map_verilog(image, values, ascii_upper(name), intro);
+  } else if (ext == ".vhd") {
+    text = map_vhdl(image, values, name, intro);
+  } else {
+    text = map_json(values, name, source);
+  }
+  return with_line_ends(text);
 }

@@ -35,17 +35,6 @@ int hex_digit(char c) {
   return -1;
 }
 
-// True when `text` is a decimal count (digits only, below 10^18): its value in `value`.
-bool read_count(std::string_view text, std::uint64_t& value) {
-  if (text.empty() || text.size() > 18) return false;
-  value = 0;
-  for (const char c : text) {
-    if (c < '0' || c > '9') return false;
-    value = value * 10 + static_cast<std::uint64_t>(c - '0');
-  }
-  return true;
-}
-
 // True when all of `text` is a finite real number.
 bool is_finite_real(std::string_view text) {
   try {
@@ -93,7 +82,7 @@ std::string read_header(std::string_view rest, tIMAGE_STAGE& stage) {
                                count_field{"Sector data num:", &stage.sector_num}}) {
     const std::string_view field = next_field(rest);
     if (!field.starts_with(f.key)) return quote_text(f.key) + " is missing";
-    if (!read_count(trimmed(field.substr(f.key.size())), *f.value)) {
+    if (!dec_count(trimmed(field.substr(f.key.size())), *f.value)) {
       return quote_text(field) + " is not a count";
     }
   }

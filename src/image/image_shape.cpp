@@ -21,7 +21,7 @@ std::int32_t param_out_len() {
   } catch (const std::exception&) {
     return 0;
   }
-  return notes.set[1] ? param.out_len : 0;
+  return notes.set[PARAM_OUT_LEN] ? param.out_len : 0;
 }
 
 // The digit count of the words of every stage that has words; throws when they differ.

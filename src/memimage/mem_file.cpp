@@ -12,6 +12,15 @@ namespace {
 // removes it only when it created it and failed, so a second attempt nearly always holds.
 constexpr int kNameAttempts = 8;
 
+// The file as this unit holds it: closed, and so unlocked, however the holder ends.
+struct held_file {
+  tAPPEND_FILE file;
+  held_file() = default;
+  held_file(const held_file&) = delete;
+  held_file& operator=(const held_file&) = delete;
+  ~held_file() { append_file_close(file); }
+};
+
 // The system's words for the error number `error`.
 std::string reason(int error) {
   return std::strerror(error);
@@ -100,33 +109,25 @@ std::string write_stages(tAPPEND_FILE& file, const std::string& name, std::uint6
 }  // namespace
 
 void mem_write(const std::string& name, std::string_view text, eMEM_WRITE how) {
-  tAPPEND_FILE file;
-  const bool locked = open_locked(name, file, true);
+  held_file held;
+  const bool locked = open_locked(name, held.file, true);
   std::uint64_t size = 0;
-  std::string failure;
-  if (const int error = append_file_end(file, size); error != 0) {
-    failure = with_reason("cannot be examined", error);
-  } else {
-    failure = write_stages(file, name, size, text, how, locked);
+  if (const int error = append_file_end(held.file, size); error != 0) {
+    fail(name, with_reason("cannot be examined", error));
   }
-  append_file_close(file);
+  const std::string failure = write_stages(held.file, name, size, text, how, locked);
   if (!failure.empty()) fail(name, failure);
 }
 
 void mem_cut(const std::string& name,
              const std::function<std::uint64_t(const std::string& bytes)>& keep) {
-  tAPPEND_FILE file;
-  open_locked(name, file, false);
+  held_file held;
+  open_locked(name, held.file, false);
   std::string bytes;
-  int error = append_file_read(file, bytes);
-  std::uint64_t size = 0;
-  try {
-    if (error == 0) size = keep(bytes);
-  } catch (...) {
-    append_file_close(file);
-    throw;
+  int error = append_file_read(held.file, bytes);
+  if (error == 0) {
+    const std::uint64_t size = keep(bytes);
+    if (size < bytes.size()) error = append_file_cut(held.file, size);
   }
-  if (error == 0 && size < bytes.size()) error = append_file_cut(file, size);
-  append_file_close(file);
   if (error != 0) fail(name, with_reason("cannot be read or cut", error));
 }

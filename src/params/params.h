@@ -21,6 +21,15 @@ struct tDF_PARAM {
 // The number of parameter keys: one per field of tDF_PARAM.
 inline constexpr int kParamKeyCount = 5;
 
+// The index of each key among them, in the order of tDF_PARAM (tPARAM_NOTES::set, param_key).
+enum ePARAM_KEY : std::int32_t {
+  PARAM_IN_LEN = 0,
+  PARAM_OUT_LEN = 1,
+  PARAM_HB_SHIFT = 2,
+  PARAM_ALIGN = 3,
+  PARAM_GAIN = 4,
+};
+
 // The one parameter record of the program; zero until the parameter file is read.
 extern tDF_PARAM tParam;
 

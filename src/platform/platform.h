@@ -34,8 +34,9 @@ struct tAPPEND_FILE {
 
 // Opens the file `name` for reading and writing, creating it when missing and `create` (never
 // emptying one; a file that another process creates meanwhile is opened); a link to an
-// existing file is opened through. Where the system has it (POSIX), every write goes to the end of the file
-// even where another process wrote meanwhile (a file system without locks). A symbolic link that leads nowhere is not created through: ENOENT.
+// existing file is opened through. A symbolic link that leads nowhere is not created through:
+// ENOENT. Where the system has it (POSIX), every write goes to the end of the file even where
+// another process wrote meanwhile (a file system without locks).
 int append_file_open(const std::string& name, tAPPEND_FILE& file, bool create = true);
 
 // Waits until this handle holds the exclusive lock of its file. Not 0 when the file system

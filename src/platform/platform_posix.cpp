@@ -12,6 +12,33 @@
 
 tAPPEND_FAULTS g_append_faults;
 
+namespace {
+
+// Waits until `fd` holds the flock `operation`; 0, or the reason the file system refuses it.
+int flock_waiting(int fd, int operation) {
+  int taken = -1;
+  do {
+    taken = flock(fd, operation);  // waits while another run holds a lock in the way
+  } while (taken != 0 && errno == EINTR);
+  return taken == 0 ? 0 : errno;
+}
+
+// Reads the whole file behind `fd`, from its first byte, into `bytes`; 0 or the reason.
+int read_from_start(int fd, std::string& bytes) {
+  bytes.clear();
+  char buffer[1 << 16];
+  for (off_t at = 0;;) {
+    const ssize_t got = pread(fd, buffer, sizeof buffer, at);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return errno;
+    if (got == 0) return 0;
+    bytes.append(buffer, static_cast<std::size_t>(got));
+    at += got;
+  }
+}
+
+}  // namespace
+
 void platform_setup() {
   std::signal(SIGXFSZ, SIG_IGN);
 }
@@ -43,11 +70,7 @@ int append_file_open(const std::string& name, tAPPEND_FILE& file, bool create) {
 
 int append_file_lock(tAPPEND_FILE& file) {
   if (g_append_faults.lock_error != 0) return g_append_faults.lock_error;
-  int taken = -1;
-  do {
-    taken = flock(static_cast<int>(file.handle), LOCK_EX);  // waits while another run holds it
-  } while (taken != 0 && errno == EINTR);
-  return taken == 0 ? 0 : errno;
+  return flock_waiting(static_cast<int>(file.handle), LOCK_EX);
 }
 
 bool append_file_named(const tAPPEND_FILE& file, const std::string& name) {
@@ -80,16 +103,7 @@ int append_file_write(tAPPEND_FILE& file, std::string_view bytes) {
 }
 
 int append_file_read(tAPPEND_FILE& file, std::string& bytes) {
-  bytes.clear();
-  char buffer[1 << 16];
-  for (off_t at = 0;;) {
-    const ssize_t got = pread(static_cast<int>(file.handle), buffer, sizeof buffer, at);
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) return errno;
-    if (got == 0) return 0;
-    bytes.append(buffer, static_cast<std::size_t>(got));
-    at += got;
-  }
+  return read_from_start(static_cast<int>(file.handle), bytes);
 }
 
 int append_file_cut(tAPPEND_FILE& file, std::uint64_t size) {
@@ -112,23 +126,10 @@ void append_file_close(tAPPEND_FILE& file) {
 
 int locked_read(const std::string& name, std::string& bytes, int& lock_error) {
   bytes.clear();
-  lock_error = 0;
   const int fd = open(name.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return errno;
-  int taken = -1;
-  do {
-    taken = flock(fd, LOCK_SH);  // waits while a run appends
-  } while (taken != 0 && errno == EINTR);
-  if (taken != 0) lock_error = errno;
-  int error = 0;
-  char buffer[1 << 16];
-  for (;;) {
-    const ssize_t got = read(fd, buffer, sizeof buffer);
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) error = errno;
-    if (got <= 0) break;
-    bytes.append(buffer, static_cast<std::size_t>(got));
-  }
+  lock_error = flock_waiting(fd, LOCK_SH);  // waits while a run appends
+  const int error = read_from_start(fd, bytes);
   close(fd);  // releases the lock
   return error;
 }

@@ -40,6 +40,33 @@ HANDLE handle_of(const tAPPEND_FILE& file) {
   return reinterpret_cast<HANDLE>(file.handle);
 }
 
+// Waits until `h` holds the lock of the far byte, exclusive or shared as `flags` say; 0, or
+// the reason the file system refuses it.
+int lock_far_byte(HANDLE h, DWORD flags) {
+  OVERLAPPED at{};
+  at.Offset = kLockOffsetLow;
+  at.OffsetHigh = kLockOffsetHigh;
+  return LockFileEx(h, flags, 0, 1, 0, &at) ? 0 : last_errno();  // waits for the holder
+}
+
+// Reads the whole file behind `h`, from its first byte, into `bytes`; 0 or the reason.
+int read_from_start(HANDLE h, std::string& bytes) {
+  bytes.clear();
+  char buffer[1 << 16];
+  for (std::uint64_t at = 0;;) {
+    OVERLAPPED from{};
+    from.Offset = static_cast<DWORD>(at);
+    from.OffsetHigh = static_cast<DWORD>(at >> 32);
+    DWORD got = 0;
+    if (!ReadFile(h, buffer, sizeof buffer, &got, &from)) {
+      return GetLastError() == ERROR_HANDLE_EOF ? 0 : last_errno();
+    }
+    if (got == 0) return 0;
+    bytes.append(buffer, got);
+    at += got;
+  }
+}
+
 }  // namespace
 
 void platform_setup() {}
@@ -78,11 +105,7 @@ int append_file_open(const std::string& name, tAPPEND_FILE& file, bool create) {
 
 int append_file_lock(tAPPEND_FILE& file) {
   if (g_append_faults.lock_error != 0) return g_append_faults.lock_error;
-  OVERLAPPED at{};
-  at.Offset = kLockOffsetLow;
-  at.OffsetHigh = kLockOffsetHigh;
-  // waits while another run holds it
-  return LockFileEx(handle_of(file), LOCKFILE_EXCLUSIVE_LOCK, 0, 1, 0, &at) ? 0 : last_errno();
+  return lock_far_byte(handle_of(file), LOCKFILE_EXCLUSIVE_LOCK);
 }
 
 bool append_file_named(const tAPPEND_FILE& file, const std::string& name) {
@@ -120,20 +143,7 @@ int append_file_write(tAPPEND_FILE& file, std::string_view bytes) {
 }
 
 int append_file_read(tAPPEND_FILE& file, std::string& bytes) {
-  bytes.clear();
-  char buffer[1 << 16];
-  for (std::uint64_t at = 0;;) {
-    OVERLAPPED from{};
-    from.Offset = static_cast<DWORD>(at);
-    from.OffsetHigh = static_cast<DWORD>(at >> 32);
-    DWORD got = 0;
-    if (!ReadFile(handle_of(file), buffer, sizeof buffer, &got, &from)) {
-      return GetLastError() == ERROR_HANDLE_EOF ? 0 : last_errno();
-    }
-    if (got == 0) return 0;
-    bytes.append(buffer, got);
-    at += got;
-  }
+  return read_from_start(handle_of(file), bytes);
 }
 
 int append_file_cut(tAPPEND_FILE& file, std::uint64_t size) {
@@ -166,26 +176,12 @@ void append_file_close(tAPPEND_FILE& file) {
 
 int locked_read(const std::string& name, std::string& bytes, int& lock_error) {
   bytes.clear();
-  lock_error = 0;
   const HANDLE h =
       CreateFileA(name.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                   nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (h == INVALID_HANDLE_VALUE) return last_errno();
-  OVERLAPPED at{};
-  at.Offset = kLockOffsetLow;
-  at.OffsetHigh = kLockOffsetHigh;
-  if (!LockFileEx(h, 0, 0, 1, 0, &at)) lock_error = last_errno();  // shared; waits for a run
-  int error = 0;
-  char buffer[1 << 16];
-  for (;;) {
-    DWORD got = 0;
-    if (!ReadFile(h, buffer, sizeof buffer, &got, nullptr)) {
-      error = last_errno();
-      break;
-    }
-    if (got == 0) break;
-    bytes.append(buffer, got);
-  }
+  lock_error = lock_far_byte(h, 0);  // shared: waits while a run appends
+  const int error = read_from_start(h, bytes);
   CloseHandle(h);  // releases the lock
   return error;
 }

@@ -7,6 +7,7 @@
 
 #include "common/report.h"
 #include "platform/platform.h"
+#include "textio/text_format.h"
 
 void file_replace(const std::string& file, std::string_view text, std::string_view what) {
   const std::string failure = "the " + std::string(what) + " cannot be written";
@@ -28,11 +29,7 @@ void file_replace(const std::string& file, std::string_view text, std::string_vi
 }
 
 std::string file_extension(const std::string& file) {
-  std::string ext = std::filesystem::path(file).extension().string();
-  for (char& c : ext) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return ext;
+  return ascii_lower(std::filesystem::path(file).extension().string());
 }
 
 std::string with_line_ends(std::string_view text) {

@@ -167,3 +167,13 @@ bool scale_to_i64(std::int64_t value, double gain, std::int64_t& out) {
   out = static_cast<std::int64_t>(exact < 0 ? 0 - low : low);  // unsigned: INT64_MIN negates too
   return true;
 }
+
+bool dec_count(std::string_view text, std::uint64_t& value) {
+  if (text.empty() || text.size() > 18) return false;  // 18 digits stay below 2^63
+  value = 0;
+  for (const char c : text) {
+    if (c < '0' || c > '9') return false;
+    value = value * 10 + static_cast<std::uint64_t>(c - '0');
+  }
+  return true;
+}

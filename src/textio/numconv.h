@@ -18,6 +18,10 @@ std::int64_t hex_to_i64(std::string_view text, std::size_t* end = nullptr);
 // modulo 2 to the power 32. `end`, when given, receives the index just behind the last digit.
 std::uint32_t dec_to_u32(std::string_view text, std::size_t* end = nullptr);
 
+// True when all of `text` is a count: 1 to 18 decimal digits, no blank, no sign; its value in
+// `value`.
+bool dec_count(std::string_view text, std::uint64_t& value);
+
 // The real number at the start of `text`: decimal, hexadecimal (0x...p...), inf, infinity or
 // nan, correctly rounded (halfway to even). Overflow, and a nonzero value that rounds to zero
 // or lies below the smallest normal real and is not exact, are out of range. `end`, when

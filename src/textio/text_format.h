@@ -23,6 +23,11 @@ void append_decimal(std::string& line, std::uint64_t units, int decimals);
 // format_fixed, appended to `line`; up to four decimals without any formatting library.
 void append_fixed(std::string& line, double value, int decimals);
 
+// `text` with the ASCII letters in lower case, or in upper case; other bytes as they are (no
+// locale).
+std::string ascii_lower(std::string text);
+std::string ascii_upper(std::string text);
+
 // `text` in double quotes for an error message: bytes that are not printable ASCII as \xNN,
 // and a long text cut behind its first 80 bytes with "...".
 std::string quote_text(std::string_view text);

@@ -1,5 +1,6 @@
 #include "test_files.h"
 
+#include <cstdio>
 #include <fstream>
 #include <random>
 #include <sstream>
@@ -46,6 +47,12 @@ std::map<std::string, std::string> dir_files(const fs::path& dir) {
     if (entry.is_regular_file()) files[entry.path().filename().string()] = read_file(entry.path());
   }
   return files;
+}
+
+std::string hex_word(std::uint64_t value, int digits) {
+  char text[20];
+  std::snprintf(text, sizeof text, "%0*llx", digits, static_cast<unsigned long long>(value));
+  return text;
 }
 
 std::string platform_lines(std::string_view text) {

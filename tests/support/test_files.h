@@ -32,6 +32,10 @@ std::map<std::string, std::string> dir_files(const fs::path& dir);
 // `text` with each line feed turned into the line end the tool writes on this platform.
 std::string platform_lines(std::string_view text);
 
+// `value` in `digits` lower-case hexadecimal digits, as a word of the memory image; the
+// tests' own rendering, not the tool's.
+std::string hex_word(std::uint64_t value, int digits);
+
 // The lines of `text`, without their line ends (LF or CR LF).
 std::vector<std::string> split_lines(std::string_view text);
 
