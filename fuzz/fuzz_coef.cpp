@@ -1,6 +1,8 @@
-// Reading, classifying and writing the coefficients of a file of any bytes. The first four
-// bytes choose the parameters.
+// Reading, classifying and writing the coefficients of a file of any bytes, through the path
+// a run takes: the stage value, then the writer of coef.mem (into a scratch folder). The first
+// four bytes choose the parameters.
 #include <cstdint>
+#include <cstdlib>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -9,11 +11,23 @@
 #include "../fuzz/quiet.h"
 #include "coef/coef_read.h"
 #include "coef/coef_type.h"
+#include "common/failure.h"
 #include "common/types.h"
-#include "memimage/coef_write.h"
+#include "memimage/mem_file.h"
+#include "memimage/stage.h"
+
+namespace {
+
+// The coef.mem that every input writes in place of the last one's.
+std::string g_mem;
+
+}  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   quiet_console();
+  char dir[] = "/tmp/tapmem-fuzz-XXXXXX";
+  if (mkdtemp(dir) == nullptr) std::abort();
+  g_mem = std::string(dir) + "/coef.mem";
   return 0;
 }
 
@@ -35,10 +49,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (n > 0 && (coef[0] == 0 || coef[n - 1] == 0)) std::abort();
     if (n == 0) return 0;
     const eFILTER_TYPE type = coef_type_check(coef.data(), n, param.in_len);
-    std::ostringstream mem;
-    tINFO info{0};
-    file_coef_write(mem, param, coef.data(), n, type, &info);
-  } catch (const std::out_of_range&) {
+    const tSTAGE stage = stage_build(param, coef.data(), n, type);
+    if (stage.coef_num < 1 || stage.coef_num > n) std::abort();
+    if (stage.text.empty() || stage.text[0] != '\n' || stage.text.back() != '\n') std::abort();
+    mem_write(g_mem, stage.text, MEM_REPLACE);
+  } catch (const failure_error&) {  // a coefficient beyond 64 bits once scaled: nothing written
   }
   return 0;
 }

@@ -5,9 +5,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "image/image_export.h"
+#include "formats/output_formats.h"
 #include "image/image_list.h"
-#include "image/image_map.h"
 #include "image/image_read.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -24,11 +23,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     image_list(image, "coef.mem", list);
     const tIMAGE_SHAPE shape = image_shape(image, "coef.mem", {});
     if (shape.depth != image.words || shape.addr_width < 1) std::abort();
-    for (const char* file : {"m.h", "m.vh", "m.vhd", "m.json"}) {
-      (void)map_text(image, shape, "coef.mem", file);
-    }
-    for (const char* file : {"m.mif", "m.coe", "m.mem"}) {
-      (void)export_text(image, shape, "coef.mem", file);
+    for (const eOUTPUT_ROLE role : {OUTPUT_MAP, OUTPUT_EXPORT}) {
+      for (const tOUTPUT_FORMAT* format : output_formats(role)) {
+        const std::string file = "m" + std::string(format->extension);
+        if (format->write_image(image, shape, "coef.mem", file).empty()) std::abort();
+      }
     }
   } catch (const std::runtime_error&) {
   }

@@ -8,6 +8,7 @@
 
 #include "coef/coef_read.h"
 #include "coef/coef_type.h"
+#include "common/failure.h"
 #include "common/types.h"
 #include "console_capture.h"
 
@@ -166,12 +167,13 @@ TEST(CoefRead, OutOfRangeNamesTheLineAndStops) {
   console_capture console;
   ASSERT_EQ(file_str_find(in, "Numerator:"), 0);
   try {
-    file_coef_read(in, coef.data(), 16, 2);
+    file_coef_read(in, coef.data(), 16, 2, nullptr, "hb1.txt");
     FAIL() << "no failure";
-  } catch (const std::out_of_range& e) {
+  } catch (const failure_error& e) {
     EXPECT_STREQ(e.what(),
-                 "line 3: the coefficient is beyond the signed 64-bit range: "
+                 "hb1.txt: line 3: the coefficient is beyond the signed 64-bit range: "
                  "\"10000000000000000\"");
+    EXPECT_EQ(e.failure().line, 3);
   }
   EXPECT_EQ(coef[1], 0);
 }

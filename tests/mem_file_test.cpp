@@ -30,7 +30,7 @@ TEST(MemFile, AppendsAtTheEndAndCreatesAMissingFile) {
   const fs::path mem = scratch.work / "coef.mem";
   mem_write(mem.string(), kOld, MEM_APPEND);
   mem_write(mem.string(), kNew, MEM_APPEND);
-  EXPECT_EQ(read_file(mem), std::string(kOld) + kNew);
+  EXPECT_EQ(read_file(mem), platform_lines(std::string(kOld) + kNew));  // LF becomes the platform's
 }
 
 TEST(MemFile, AFailureInsideTheStagePutsTheFileBack) {
@@ -78,7 +78,7 @@ TEST(MemFile, AFileSystemWithoutLocksIsNamedAndTheStageStillLands) {
   const injected_faults faults({0, ENOLCK, 0});
   console_capture console;
   mem_write(mem.string(), kNew, MEM_APPEND);
-  EXPECT_EQ(read_file(mem), std::string(kOld) + kNew);
+  EXPECT_EQ(read_file(mem), kOld + platform_lines(kNew));
   const std::string err = console.err.str();
   EXPECT_EQ(err.rfind("warning: " + mem.string() + ": cannot be locked (", 0), 0u) << err;
   EXPECT_NE(err.find("): runs at the same time may lose stages\n"), std::string::npos) << err;
@@ -99,7 +99,7 @@ TEST(MemFile, ReplaceWritesInPlaceAndAFailurePutsTheOldBytesBack) {
   const fs::path mem = scratch.work / "coef.mem";
   write_file(mem, kOld);
   mem_write(mem.string(), kNew, MEM_REPLACE);
-  EXPECT_EQ(read_file(mem), kNew);
+  EXPECT_EQ(read_file(mem), platform_lines(kNew));
   {
     const injected_faults faults({0, 0, 2});  // the second write (a data line) throws
     console_capture console;
@@ -112,7 +112,7 @@ TEST(MemFile, ReplaceWritesInPlaceAndAFailurePutsTheOldBytesBack) {
           << e.what();
     }
   }
-  EXPECT_EQ(read_file(mem), kNew);
+  EXPECT_EQ(read_file(mem), platform_lines(kNew));
 }
 
 TEST(MemFile, CutKeepsWhatItIsToldAndCreatesNothing) {

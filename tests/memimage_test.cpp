@@ -9,7 +9,6 @@
 
 #include "common/types.h"
 #include "console_capture.h"
-#include "memimage/coef_write.h"
 #include "memimage/itoh.h"
 #include "run_tool.h"
 #include "stage_writer.h"
@@ -224,16 +223,12 @@ TEST(CoefWrite, StagesAsTheStructureAndTheWidthsLayThemOut) {
 TEST(CoefWrite, ScaledBeyondSixtyFourBitsIsRefusedBeforeWriting) {
   for (const double gain :
        {1e300, std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN()}) {
-    std::vector<std::int64_t> coef(COEF_MAX, 0);
-    coef[0] = 3;
-    coef[1] = 3;
-    std::stringstream file("kept", std::ios::in | std::ios::out);
-    tINFO info{0};
-    console_capture console;
-    EXPECT_THROW(
-        file_coef_write(file, {16, 16, 0, 4, gain}, coef.data(), 2, FILTER_LINEAR_PHASE, &info),
-        std::out_of_range);
-    EXPECT_EQ(file.str(), "kept");
+    const auto r = write_stage({3, 3}, FILTER_LINEAR_PHASE, {16, 16, 0, 4, gain}, "kept");
+    EXPECT_NE(r.refused.find("df_param.txt: the gain "), std::string::npos) << r.refused;
+    EXPECT_NE(r.refused.find("beyond the signed 64-bit range; nothing was written to coef.mem"),
+              std::string::npos)
+        << r.refused;
+    EXPECT_EQ(r.file, "kept");
   }
 }
 
@@ -243,6 +238,7 @@ TEST(CoefWrite, UncheckedParametersWriteNothing) {
                            {24, 12, -1, 4, 1}, {24, 12, 0, -1, 1}};
   for (const tDF_PARAM& p : bad) {
     const auto r = write_stage({1, 0, 3, 0, 1}, FILTER_HALF_BAND, p, "kept");
+    EXPECT_FALSE(r.refused.empty());
     EXPECT_EQ(r.file, "kept");
   }
 }

@@ -24,7 +24,7 @@ tSTAGE view_stage(const std::vector<std::int64_t>& taps, eFILTER_TYPE type,
                   const tDF_PARAM& param, std::string* text = nullptr) {
   const written_stage w = write_stage(taps, type, param);
   if (text != nullptr) *text = w.file;
-  return stage_build(param, taps.data(), static_cast<std::int32_t>(taps.size()), type);
+  return w.stage;
 }
 
 // The taps a hardware rebuilds from the data words of the stage `text`: each stored coefficient
@@ -163,11 +163,12 @@ TEST(Plot, CsvHasAHeaderAndOneRowPerFrequency) {
   std::vector<std::string> lines;
   for (std::string line; std::getline(in, line);) lines.push_back(line + "\n");
   ASSERT_EQ(lines.size(), 4098u);
-  EXPECT_EQ(lines[0], platform_lines("frequency,given_db,stored_db\n"));
-  EXPECT_EQ(lines[1], platform_lines("0,0.0000,0.0000\n"));
-  EXPECT_EQ(lines[2], platform_lines("0.0001220703125,0.0000,0.0000\n"));  // -0.0000 loses its sign
-  EXPECT_EQ(lines[2049], platform_lines("0.25,-6.0206,-6.0206\n"));
-  EXPECT_EQ(lines[4097], platform_lines("0.5,-300.0000,-300.0000\n"));
+  // The text has LF line ends; the file gets the platform's where it is written.
+  EXPECT_EQ(lines[0], "frequency,given_db,stored_db\n");
+  EXPECT_EQ(lines[1], "0,0.0000,0.0000\n");
+  EXPECT_EQ(lines[2], "0.0001220703125,0.0000,0.0000\n");  // -0.0000 loses its sign
+  EXPECT_EQ(lines[2049], "0.25,-6.0206,-6.0206\n");
+  EXPECT_EQ(lines[4097], "0.5,-300.0000,-300.0000\n");
 }
 
 }  // namespace

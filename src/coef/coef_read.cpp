@@ -4,6 +4,7 @@
 #include <stdexcept>
 #include <string_view>
 
+#include "common/failure.h"
 #include "common/types.h"
 #include "textio/lines.h"
 #include "textio/numconv.h"
@@ -74,7 +75,7 @@ std::int32_t file_str_find(std::istream& fs, const std::string& text, std::int64
 }
 
 std::int32_t file_coef_read(std::istream& fs, std::int64_t* coef, std::int32_t in_len,
-                            std::int64_t first_line, tREAD_NOTES* notes) {
+                            std::int64_t first_line, tREAD_NOTES* notes, std::string_view file) {
   tREAD_NOTES unused{};
   tREAD_NOTES& noted = notes != nullptr ? *notes : unused;
   noted = {};
@@ -89,14 +90,12 @@ std::int32_t file_coef_read(std::istream& fs, std::int64_t* coef, std::int32_t i
     } catch (const std::invalid_argument&) {
       // Every list ends here, the usual one at the empty read after its last line end (pos -1);
       // the line is the tool's own output, on standard error, kept byte for byte on purpose.
-      std::cerr << " - Invalid argument in pos: " << next_line_offset(fs) << "; Reading break."
-                << std::endl;
+      say_on_stderr(" - Invalid argument in pos: " + std::to_string(next_line_offset(fs)) +
+                    "; Reading break.");
       if (!fs.eof()) noted.break_line = line_no;
       break;
     } catch (const std::out_of_range&) {
-      throw std::out_of_range(
-          "line " + std::to_string(line_no) +
-          ": the coefficient is beyond the signed 64-bit range: " + quote_text(line));
+      fail_line(file, line_no, "the coefficient is beyond the signed 64-bit range", line);
     }
     coef[count] = sign_extend(value, in_len);
     note_number_form(noted, std::string_view(line).substr(0, end), line_no, line, coef[count]);

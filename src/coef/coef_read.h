@@ -4,8 +4,10 @@
 #include <cstdint>
 #include <istream>
 #include <string>
+#include <string_view>
 
 #include "common/report.h"
+#include "common/types.h"
 
 // What a reading noticed beyond the coefficients, for the warnings of the run.
 struct tREAD_NOTES {
@@ -27,11 +29,12 @@ std::int32_t file_str_find(std::istream& fs, const std::string& text,
 // the sign from bit in_len - 1, cutting zeros at the head and the tail, reporting each step
 // on the console. The section ends at a line that is not a number, at the end of the file, at
 // a read error, or once COEF_MAX coefficients are stored. Returns the count kept.
-// A coefficient beyond the signed 64-bit range throws std::out_of_range naming the line by
+// A coefficient beyond the signed 64-bit range fails naming the file `file` and the line by
 // its number, counted from `first_line` for the first line read. `notes`, when given,
 // receives what the reading noticed besides.
 std::int32_t file_coef_read(std::istream& fs, std::int64_t* coef, std::int32_t in_len,
-                            std::int64_t first_line = 1, tREAD_NOTES* notes = nullptr);
+                            std::int64_t first_line = 1, tREAD_NOTES* notes = nullptr,
+                            std::string_view file = kCoefFileName);
 
 // Counts the lines from the position of `fs` that hold a coefficient other than 0 and nothing
 // else (blanks, tabs and a CR around it aside), up to the end of the file or the first line

@@ -1,35 +1,16 @@
 #include "common/report.h"
 
-#include <cstring>
 #include <iostream>
-#include <stdexcept>
-
-#include "textio/text_format.h"
-
-void fail(std::string_view file, std::string_view what) {
-  throw std::runtime_error(std::string(file) + ": " + std::string(what));
-}
-
-void fail_line(std::string_view file, std::int64_t line_no, std::string_view reason,
-               std::string_view text) {
-  fail(file, "line " + std::to_string(line_no) + ": " + std::string(reason) + ": " + quote_text(text));
-}
 
 namespace {
 
-bool g_error_reported = false;  // an error line has been written: the exit status is not 0
-int g_warnings = 0;             // warning lines written so far
+int g_warnings = 0;  // warning lines written so far
 
 }  // namespace
 
-bool error_reported() {
-  return g_error_reported;
-}
-
-void print_error(std::string_view message) {
-  g_error_reported = true;
+void say_on_stderr(std::string_view line) {
   std::cout.flush();
-  std::cerr << "error: " << message << std::endl;
+  std::cerr << line << std::endl;
 }
 
 int warnings_reported() {
@@ -38,13 +19,7 @@ int warnings_reported() {
 
 void warn(std::string_view file, std::string_view what) {
   ++g_warnings;
-  std::cout.flush();
-  std::cerr << "warning: " << file << ": " << what << std::endl;
-}
-
-std::string with_reason(std::string_view what, int err) {
-  if (err == 0) return std::string(what);
-  return std::string(what) + ": " + std::strerror(err);
+  say_on_stderr("warning: " + std::string(file) + ": " + std::string(what));
 }
 
 void note_line(tNOTED_LINES& noted, std::int64_t line_no, std::string_view text,

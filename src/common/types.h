@@ -17,3 +17,8 @@ enum eFILTER_TYPE : std::int32_t {
   FILTER_MINIMUM_PHASE = 2,
   FILTER_HALF_BAND = 3,
 };
+
+// The files of a run, relative to the working directory.
+inline constexpr const char* kParamFileName = "df_param.txt";  // the parameters
+inline constexpr const char* kCoefFileName = "coef.txt";       // the filter when none is named
+inline constexpr const char* kMemName = "coef.mem";            // the memory image

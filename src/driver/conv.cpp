@@ -4,12 +4,12 @@
 #include <fstream>
 #include <iostream>
 #include <new>
-#include <stdexcept>
 #include <utility>
 #include <vector>
 
 #include "coef/coef_read.h"
 #include "coef/coef_type.h"
+#include "common/failure.h"
 #include "common/report.h"
 #include "driver/warnings.h"
 #include "memimage/mem_file.h"
@@ -21,19 +21,6 @@
 namespace {
 
 constexpr const char* kHeaderText = "Numerator:";
-
-// Builds the stage of the n coefficients read into `coef` and shows its half-band centre; the
-// gain's range failure ends the run before any file is touched.
-tSTAGE build_stage(const std::int64_t* coef, std::int32_t n, eFILTER_TYPE type) {
-  tSTAGE stage = stage_plan(tParam, coef, n, type);
-  stage_show_centre(stage);
-  try {
-    stage_fill(stage);
-  } catch (const std::out_of_range& e) {
-    fail(kParamFileName, std::string(e.what()) + "; nothing was written to " + kMemName);
-  }
-  return stage;
-}
 
 // Steps of a run that found the header line on `header_line` of the coefficient file: reads
 // the coefficients, builds the stage and says what it loses; `first` is the command's first
@@ -50,15 +37,11 @@ tSTAGE convert_section(std::fstream& coef_file, const std::string& coef_name,
   } catch (const std::bad_alloc&) {
     fail(coef_name, "no memory for the coefficient buffer");
   }
-  std::int32_t count = 0;
   tREAD_NOTES notes{};
   errno = 0;
-  try {
-    count = file_coef_read(coef_file, coef.data(), tParam.in_len, header_line + 1, &notes);
-  } catch (const std::out_of_range& e) {
-    fail(coef_name, e.what());
-  }
-  if (read_failed(coef_file)) fail(coef_name, with_reason("the file cannot be read", errno));
+  const std::int32_t count =
+      file_coef_read(coef_file, coef.data(), tParam.in_len, header_line + 1, &notes, coef_name);
+  if (read_failed(coef_file)) fail_system(coef_name, "the file cannot be read", stream_error());
   // Coefficients that the reading left behind: after a full buffer, or after a line that ended
   // the list too early.
   const std::int64_t left =
@@ -67,7 +50,7 @@ tSTAGE convert_section(std::fstream& coef_file, const std::string& coef_name,
     fail(coef_name, "no coefficient follows the header on line " + std::to_string(header_line));
   }
   const eFILTER_TYPE type = coef_type_check(coef.data(), count, tParam.in_len);
-  tSTAGE stage = build_stage(coef.data(), count, type);
+  tSTAGE stage = stage_build(tParam, coef.data(), count, type);  // may fail: no file touched
   if (first) warn_param_lines(param_notes);
   warn_coef_reading(coef_name, notes, left);
   warn_stage_losses(stage, coef_name, param_notes.set);
@@ -81,40 +64,41 @@ tSTAGE convert_section(std::fstream& coef_file, const std::string& coef_name,
 // Opens the coefficient file `coef_name`: a file named on the command line must exist; the
 // default coef.txt is created empty when missing.
 void open_coef_file(std::fstream& coef_file, const std::string& coef_name, bool named) {
-  int error = 0;
+  std::error_code error;
   if (named) {
     errno = 0;
     coef_file.open(coef_name, std::ios::in | std::ios::binary);
-    error = errno;
+    error = stream_error();
   } else {
     file_open(coef_file, coef_name, FILE_OPEN_READ, &error);
   }
-  if (!coef_file.is_open()) fail(coef_name, with_reason("cannot be opened for reading", error));
+  if (!coef_file.is_open()) fail_system(coef_name, "cannot be opened for reading", error);
 }
 
 // One file's block of the command, from the header search to its stage, built into `stage`.
-// False when the default coef.txt holds no header: the run then ends as usual, its error said.
-bool convert_file(const std::string& coef_name, bool named, const tPARAM_NOTES& param_notes,
+// The default coef.txt without a header fails as a run that still completes.
+void convert_file(const std::string& coef_name, bool named, const tPARAM_NOTES& param_notes,
                   bool first, const tRUN_OPTIONS& options, tSTAGE& stage) {
   std::fstream coef_file;
   open_coef_file(coef_file, coef_name, named);
   errno = 0;
   if (skip_byte_order_mark(coef_file) == TEXT_UTF16) fail(coef_name, kUtf16Reason);
-  if (coef_file.bad()) fail(coef_name, with_reason("the file cannot be read", errno));
+  if (coef_file.bad()) fail_system(coef_name, "the file cannot be read", stream_error());
   std::int64_t header_line = 0;
   if (file_str_find(coef_file, kHeaderText, &header_line) == 0) {
     stage = convert_section(coef_file, coef_name, header_line, param_notes, first, options);
-    return true;
+    return;
   }
-  if (read_failed(coef_file)) fail(coef_name, with_reason("the file cannot be read", errno));
-  const std::string none = std::string("no line holds \"") + kHeaderText + "\", so nothing was converted";
+  if (read_failed(coef_file)) fail_system(coef_name, "the file cannot be read", stream_error());
   if (first) warn_param_lines(param_notes);
   // A named file without a header fails the command; the default one ends the run as usual,
   // with its length line 0 and its pause, but a script can tell from the exit status that
   // nothing was converted.
-  if (named) fail(coef_name, none);
-  print_error(coef_name + ": " + none);
-  return false;
+  tFAILURE none;
+  none.file = coef_name;
+  none.reason = std::string("no line holds \"") + kHeaderText + "\", so nothing was converted";
+  none.run_completes = !named;
+  fail(std::move(none));
 }
 
 }  // namespace
@@ -133,11 +117,12 @@ std::int32_t conv(const std::vector<std::string>& coef_names, tINFO* info, tSTAG
   df_param_read(&param_notes);
   pause_for_key();
   const bool named = !coef_names.empty();
-  const std::vector<std::string> names = named ? coef_names : std::vector<std::string>{"coef.txt"};
+  const std::vector<std::string> names =
+      named ? coef_names : std::vector<std::string>{kCoefFileName};
   std::string text;  // every stage of the command, written under one lock
   tSTAGE last;
   for (std::size_t i = 0; i < names.size(); ++i) {
-    if (!convert_file(names[i], named, param_notes, i == 0, options, last)) return 0;
+    convert_file(names[i], named, param_notes, i == 0, options, last);
     // The blocks before the last keep their length lines: what each file would give.
     if (i + 1 < names.size()) print_length_line(last.coef_num);
     text += last.text;

@@ -25,10 +25,11 @@ void print_length_line(std::int32_t coef_num);
 // finds and reads the coefficients, classifies the filter and builds its stage, each block but
 // the last ended by its length line; then writes every stage to coef.mem under one lock,
 // appended or (options.new_image) in place of what it held. Sets info->coef_num to the last
-// stage's count, whose length line is the caller's. Returns 0 when the run completes; also
-// when coef.txt (the default) holds no header, after its error line. A command that cannot
-// complete throws std::runtime_error naming the file concerned (a named file without a header
-// is such a failure); coef.mem is then exactly as it was.
+// stage's count, whose length line is the caller's. Returns 0 when the run completes. A
+// command that cannot complete fails naming the file concerned (a named file without a header
+// is such a failure); coef.mem is then exactly as it was. The default coef.txt without a header
+// fails as a run that still completes (tFAILURE::run_completes): its length line 0 and its
+// pause follow the error.
 // `stage`, when given, receives the last stage, for the response plot; it stays empty (no
 // text) when none was written.
 std::int32_t conv(const std::vector<std::string>& coef_names, tINFO* info,

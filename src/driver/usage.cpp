@@ -1,22 +1,22 @@
 #include "driver/usage.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
-#include "common/report.h"
-#include "image/image_export.h"
-#include "image/image_map.h"
-#include "plot/plot_file.h"
+#include "common/failure.h"
+#include "common/types.h"
+#include "formats/output_formats.h"
 #include "textio/numconv.h"
 #include "textio/text_format.h"
 
 namespace {
 
-constexpr std::string_view kUsage =
-    "Usage: tapmem [--strict] [--new] [--plot FILE.svg | --plot FILE.csv] [--] [FILE...]\n"
+// The usage text but for the options whose formats the table of outputs gives.
+constexpr std::string_view kUsageIntro =
     "       tapmem [--list] [--map FILE] [--export FILE] [--width BITS] [--depth N]\n"
     "       tapmem --remove-last\n"
     "       tapmem --help | -h | /? | --version\n"
@@ -38,9 +38,9 @@ constexpr std::string_view kUsage =
     "                number, or at 4096 coefficients (coef.txt, the default, is created\n"
     "                empty when missing; a FILE named must exist)\n"
     "  coef.mem      the memory image for $readmemh; each file appends one stage\n"
-    "\n"
-    "--plot FILE  after the stage is written, writes its magnitude response beside that of\n"
-    "             the filter as given: a picture (.svg) or the numbers (.csv)\n"
+    "\n";
+
+constexpr std::string_view kUsageMiddle =
     "--strict     a run that would warn about what it stores (taps that are not\n"
     "             symmetric, centre-tap bits shifted out, a list that looks decimal,\n"
     "             text after a value, ...) fails instead: no stage, exit status 1;\n"
@@ -53,12 +53,9 @@ constexpr std::string_view kUsage =
     "Reading coef.mem back (no conversion, no pause, coef.mem never changed; together,\n"
     "they read it once):\n"
     "--list       a line per stage: its number, header line, first address (the words\n"
-    "             before it), words, digits per word and header fields; then the totals\n"
-    "--map FILE   where each stage starts, for the RTL and the firmware: a C header (.h),\n"
-    "             Verilog localparams (.vh), a VHDL package (.vhd) or JSON (.json); the\n"
-    "             names start with the file's stem (rom_map.h: ROM_MAP_STAGE1_BASE)\n"
-    "--export FILE coef.mem for a memory tool: a MIF (.mif), a COE (.coe), or one word\n"
-    "             a line padded to the depth (.mem) for strict $readmemh readers\n"
+    "             before it), words, digits per word and header fields; then the totals\n";
+
+constexpr std::string_view kUsageTail =
     "--width BITS the memory's word width for --map and --export (1 to 64); default\n"
     "             Output Len (bits) of df_param.txt when it agrees with the words, else 4\n"
     "             bits a digit\n"
@@ -85,10 +82,60 @@ constexpr std::string_view kUsage =
     "More in man tapmem, and in README.md and format.md (the reference of the three\n"
     "files): in share/doc/tapmem where the tool is installed, or next to tapmem.exe.\n";
 
-// Reports a command line the tool cannot follow; the result is its exit status.
-int usage_error(const std::string& what) {
-  print_error(what + "; tapmem --help lists the options");
-  return 2;
+// The formats of `role` as the usage names them: "a picture (.svg) or the numbers (.csv)".
+std::string format_list(eOUTPUT_ROLE role) {
+  const std::vector<const tOUTPUT_FORMAT*> formats = output_formats(role);
+  std::string text;
+  for (std::size_t i = 0; i < formats.size(); ++i) {
+    if (i > 0) text += i + 1 == formats.size() ? " or " : ", ";
+    text += std::string(formats[i]->name) + " (" + std::string(formats[i]->extension) + ")";
+  }
+  return text;
+}
+
+// The paragraph of one option: `label`, then `text` wrapped at 85 columns, each further line
+// indented to the text's column.
+std::string option_paragraph(std::string_view label, std::string_view text) {
+  constexpr std::size_t kWidth = 85;
+  const std::string indent(13, ' ');
+  std::string out, line(label);
+  bool has_word = false;
+  while (!text.empty()) {
+    const std::size_t end = std::min(text.find(' '), text.size());
+    const std::string_view word = text.substr(0, end);
+    text.remove_prefix(end == text.size() ? end : end + 1);
+    if (has_word && line.size() + 1 + word.size() > kWidth) {
+      out += line + "\n";
+      line = indent;
+      has_word = false;
+    }
+    if (has_word) line += ' ';
+    line += word;
+    has_word = true;
+  }
+  return out + line + "\n";
+}
+
+// The whole usage text.
+std::string usage_text() {
+  std::string plots;
+  for (const tOUTPUT_FORMAT* format : output_formats(OUTPUT_PLOT)) {
+    plots += (plots.empty() ? "--plot FILE" : " | --plot FILE") + std::string(format->extension);
+  }
+  return "Usage: tapmem [--strict] [--new] [" + plots + "] [--] [FILE...]\n" +
+         std::string(kUsageIntro) +
+         option_paragraph("--plot FILE  ",
+                          "after the stage is written, writes its magnitude response beside "
+                          "that of the filter as given: " + format_list(OUTPUT_PLOT)) +
+         std::string(kUsageMiddle) +
+         option_paragraph("--map FILE   ", "where each stage starts, for the RTL and the "
+                                           "firmware: " + format_list(OUTPUT_MAP) +
+                                           "; the names start with the file's stem "
+                                           "(rom_map.h: ROM_MAP_STAGE1_BASE)") +
+         option_paragraph("--export FILE ", "coef.mem for a memory tool: " +
+                                                format_list(OUTPUT_EXPORT) +
+                                                " for strict $readmemh readers") +
+         std::string(kUsageTail);
 }
 
 // Reads the value of option `arg` at argv[i + 1] as a count from 1 to `max`; false when it is
@@ -105,77 +152,76 @@ std::string name_key(const std::string& file) {
   return ascii_lower(std::filesystem::path(file).lexically_normal().generic_string());
 }
 
-// The usage error of an output FILE of `option` that names a file the command reads
-// (coef.mem, df_param.txt or one of `inputs`), or -1.
-int check_output_name(std::string_view option, const std::string& file,
-                      const std::vector<std::string>& inputs) {
+// Fails for an output FILE of `option` that names a file the command reads (coef.mem,
+// df_param.txt or one of `inputs`).
+void check_output_name(std::string_view option, const std::string& file,
+                       const std::vector<std::string>& inputs) {
   const std::string key = name_key(file);
-  bool read = key == "coef.mem" || key == "df_param.txt";
+  bool read = key == kMemName || key == kParamFileName;
   for (const std::string& input : inputs) read = read || key == name_key(input);
-  if (!read) return -1;
-  return usage_error(std::string(option) + " \"" + file +
-                     "\": the command reads that file; choose another name");
+  if (read) {
+    fail_usage(std::string(option) + " \"" + file +
+               "\": the command reads that file; choose another name");
+  }
 }
 
-// The usage error of a --export FILE of a kind the export does not know, or -1.
-int check_export_file(const std::string& file) {
-  if (!export_kind_known(file)) {
-    return usage_error("--export \"" + file + "\": the file must end in .mif, .coe or .mem");
+// The value of `option` (its file) at argv[i + 1], in a format of `role`; fails for a missing
+// file, a format the role does not know and a name the format cannot take.
+std::string output_file(std::string_view option, eOUTPUT_ROLE role, std::string_view example,
+                        int argc, const char* const* argv, int& i) {
+  if (i + 1 >= argc) fail_usage(std::string(option) + " needs a file: " + std::string(example));
+  const std::string file = argv[++i];
+  const tOUTPUT_FORMAT* format = output_format(role, file);
+  if (format == nullptr) {
+    fail_usage(std::string(option) + " \"" + file + "\": the file must end in " +
+               output_extensions(role));
   }
-  return -1;
+  if (format->check_name == nullptr) return file;
+  if (const std::string error = format->check_name(file); !error.empty()) {
+    fail_usage(std::string(option) + " \"" + file +
+               "\": its name makes the prefix of the names it holds, and " + error +
+               "; choose another name");
+  }
+  return file;
 }
 
-// The usage error of a --map FILE that the map cannot write, or -1.
-int check_map_file(const std::string& file) {
-  if (!map_kind_known(file)) {
-    return usage_error("--map \"" + file + "\": the file must end in .h, .vh, .vhd or .json");
-  }
-  if (const std::string error = map_name_error(file); !error.empty()) {
-    return usage_error("--map \"" + file + "\": its name makes the prefix of the names it holds, and " +
-                       error + "; choose another name");
-  }
-  return -1;
-}
-
-// The usage error of options that do not go together, or -1.
-int check_together(const tCOMMAND& command) {
+// Fails for options that do not go together.
+void check_together(const tCOMMAND& command) {
   const tIMAGE_REQUEST& image = command.image;
   const bool shaped = image.shape.width != 0 || image.shape.depth != 0;
   const bool converts = !command.coef_files.empty() || !command.plot_file.empty() ||
                         command.strict || command.new_image;
   if (command.remove_last && (converts || image_requested(image) || shaped)) {
-    return usage_error("--remove-last takes no other option and no file beside it");
+    fail_usage("--remove-last takes no other option and no file beside it");
   }
   if (shaped && image.map_file.empty() && image.export_file.empty()) {
-    return usage_error("--width and --depth go with --map or --export");
+    fail_usage("--width and --depth go with --map or --export");
   }
   if (image_requested(image) && converts) {
-    return usage_error("--list, --map and --export read coef.mem and convert nothing: they take "
-                       "no --plot, --strict, --new or coefficient file beside them");
+    fail_usage("--list, --map and --export read coef.mem and convert nothing: they take "
+               "no --plot, --strict, --new or coefficient file beside them");
   }
   if (!command.plot_file.empty() && command.coef_files.size() > 1) {
-    return usage_error("--plot draws one stage: it takes one coefficient file at most");
+    fail_usage("--plot draws one stage: it takes one coefficient file at most");
   }
   const std::vector<std::string> inputs =
-      command.coef_files.empty() ? std::vector<std::string>{"coef.txt"} : command.coef_files;
+      command.coef_files.empty() ? std::vector<std::string>{kCoefFileName} : command.coef_files;
   for (const auto& [option, file] : {std::pair<std::string_view, std::string>{"--plot", command.plot_file},
                                      {"--map", image.map_file},
                                      {"--export", image.export_file}}) {
-    if (file.empty()) continue;
-    if (const int status = check_output_name(option, file, inputs); status >= 0) return status;
+    if (!file.empty()) check_output_name(option, file, inputs);
   }
-  return -1;
 }
 
 }  // namespace
 
-int answer_options(int argc, const char* const* argv, std::ostream& out, tCOMMAND& command) {
+bool answer_options(int argc, const char* const* argv, std::ostream& out, tCOMMAND& command) {
   bool options_ended = false;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
     if (!options_ended && (arg == "--help" || arg == "-h" || arg == "/?")) {
-      out << kUsage << std::flush;
-      return 0;
+      out << usage_text() << std::flush;
+      return true;
     }
     if (options_ended || !arg.starts_with("-")) {
       command.coef_files.emplace_back(arg);
@@ -186,12 +232,7 @@ int answer_options(int argc, const char* const* argv, std::ostream& out, tCOMMAN
       continue;
     }
     if (arg == "--plot") {
-      if (i + 1 >= argc) return usage_error("--plot needs a file: --plot response.svg");
-      command.plot_file = argv[++i];
-      if (!plot_format_known(command.plot_file)) {
-        return usage_error("--plot \"" + command.plot_file +
-                           "\": the file must end in .svg or .csv");
-      }
+      command.plot_file = output_file(arg, OUTPUT_PLOT, "--plot response.svg", argc, argv, i);
       continue;
     }
     if (arg == "--strict" || arg == "--new" || arg == "--remove-last" || arg == "--list") {
@@ -203,38 +244,33 @@ int answer_options(int argc, const char* const* argv, std::ostream& out, tCOMMAN
       continue;
     }
     if (arg == "--map") {
-      if (i + 1 >= argc) return usage_error("--map needs a file: --map rom_map.h");
-      command.image.map_file = argv[++i];
-      if (const int status = check_map_file(command.image.map_file); status >= 0) return status;
+      command.image.map_file = output_file(arg, OUTPUT_MAP, "--map rom_map.h", argc, argv, i);
       continue;
     }
     if (arg == "--export") {
-      if (i + 1 >= argc) return usage_error("--export needs a file: --export rom.mif");
-      command.image.export_file = argv[++i];
-      if (const int status = check_export_file(command.image.export_file); status >= 0) {
-        return status;
-      }
+      command.image.export_file = output_file(arg, OUTPUT_EXPORT, "--export rom.mif", argc, argv, i);
       continue;
     }
     if (arg == "--width") {
       std::uint64_t bits = 0;
       if (!option_count(argc, argv, i, 64, bits)) {
-        return usage_error("--width needs a word width from 1 to 64 bits");
+        fail_usage("--width needs a word width from 1 to 64 bits");
       }
       command.image.shape.width = static_cast<std::int32_t>(bits);
       continue;
     }
     if (arg == "--depth") {
       if (!option_count(argc, argv, i, kMaxDepth, command.image.shape.depth)) {
-        return usage_error("--depth needs a word count from 1 to " + std::to_string(kMaxDepth));
+        fail_usage("--depth needs a word count from 1 to " + std::to_string(kMaxDepth));
       }
       continue;
     }
     if (arg == "--version") {
       out << "tapmem " << TAPMEM_VERSION << std::endl;
-      return 0;
+      return true;
     }
-    return usage_error("unknown option \"" + std::string(arg) + "\"");
+    fail_usage("unknown option \"" + std::string(arg) + "\"");
   }
-  return check_together(command);
+  check_together(command);
+  return false;
 }

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "image/image_run.h"
+#include "driver/image_run.h"
 
 // What the command line asks of a run.
 struct tCOMMAND {
@@ -18,14 +18,14 @@ struct tCOMMAND {
 };
 
 // Answers the options of the command line, in their order: --help, -h and /? write the usage
-// text to `out`, --version the version line, and the result is 0; an unknown option (an
+// text to `out`, --version the version line, and the result is true. An unknown option (an
 // argument that begins with "-" before "--"), a malformed option value or options that do not
-// go together get an error line, and the result is 2. The program then ends with that status
-// at once, touching no file and not pausing. -1 when the run goes on, as `command` says: the
+// go together fail as a usage error. The program then ends at once, touching no file and not
+// pausing. False when the run goes on, as `command` says: the
 // coefficient files (every other argument, in order; a file dropped on the program on Windows
 // comes as its path), --plot FILE (.svg or .csv), --strict, --new; or --remove-last; or
 // --list, --map FILE (.h, .vh, .vhd or .json, its stem a valid prefix), --export FILE (.mif,
 // .coe or .mem), --width BITS (1 to 64) and --depth N (1 to 2^24). Conversion options, image
 // options and --remove-last do not mix; --width and --depth need --map or --export; --plot
 // takes one coefficient file at most; no output file may name a file the command reads.
-int answer_options(int argc, const char* const* argv, std::ostream& out, tCOMMAND& command);
+bool answer_options(int argc, const char* const* argv, std::ostream& out, tCOMMAND& command);

@@ -1,6 +1,7 @@
 #include "driver/warnings.h"
 
 #include "common/report.h"
+#include "common/text_quote.h"
 #include "common/types.h"
 #include "textio/text_format.h"
 

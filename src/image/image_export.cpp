@@ -4,7 +4,6 @@
 
 #include "memimage/itoh.h"
 #include "memimage/stage.h"
-#include "textio/file_replace.h"
 
 namespace {
 
@@ -71,23 +70,19 @@ std::string word_lines(const tIMAGE& image, const tIMAGE_SHAPE& shape, const cha
 
 }  // namespace
 
-bool export_kind_known(const std::string& file) {
-  const std::string ext = file_extension(file);
-  return ext == ".mif" || ext == ".coe" || ext == ".mem";
+std::string export_mif_text(const tIMAGE& image, const tIMAGE_SHAPE& shape,
+                            const std::string& source, const std::string& file) {
+  return export_mif(image, shape, heading(image, "-- ", file, source));
 }
 
-std::string export_text(const tIMAGE& image, const tIMAGE_SHAPE& shape, const std::string& source,
-                        const std::string& file) {
-  const std::string ext = file_extension(file);
-  std::string text;
-  if (ext == ".mif") {
-    text = export_mif(image, shape, heading(image, "-- ", file, source));
-  } else if (ext == ".coe") {
-    text = heading(image, "; ", file, source) +
-           "memory_initialization_radix=16;\nmemory_initialization_vector=\n" +
-           word_lines(image, shape, ",", ";");
-  } else {
-    text = word_lines(image, shape, "", "");
-  }
-  return with_line_ends(text);
+std::string export_coe_text(const tIMAGE& image, const tIMAGE_SHAPE& shape,
+                            const std::string& source, const std::string& file) {
+  return heading(image, "; ", file, source) +
+         "memory_initialization_radix=16;\nmemory_initialization_vector=\n" +
+         word_lines(image, shape, ",", ";");
+}
+
+std::string export_mem_text(const tIMAGE& image, const tIMAGE_SHAPE& shape, const std::string&,
+                            const std::string&) {
+  return word_lines(image, shape, "", "");
 }

@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "memimage/stage.h"
-#include "textio/file_replace.h"
 #include "textio/numconv.h"
 #include "textio/text_format.h"
 
@@ -202,21 +201,25 @@ std::string map_json(const tMAP_VALUES& values, const std::string& prefix,
          json_members(values.image, "  ") + ",\n  \"stages\": [\n" + stages + "\n  ]\n}\n";
 }
 
-}  // namespace
-
-bool map_kind_known(const std::string& file) {
-  const std::string ext = file_extension(file);
-  return ext == ".h" || ext == ".vh" || ext == ".vhd" || ext == ".json";
+// The line that heads the map `file` of `source`, in its comment.
+std::string map_intro(const std::string& source, const std::string& file) {
+  return std::filesystem::path(file).filename().string() + ": where each stage of " + source +
+         " starts; written by tapmem --map";
 }
 
-std::string map_name_error(const std::string& file) {
-  const std::string ext = file_extension(file);
-  if (ext == ".json") return {};
+}  // namespace
+
+std::string map_prefix_error(const std::string& file) {
   const std::string name = stem_name(file);
   if (name.empty()) return "its name gives no prefix";
   if (name[0] >= '0' && name[0] <= '9') return "\"" + name + "\" starts with a digit";
   if (name[0] == '_') return "\"" + name + "\" starts with \"_\"";
-  if (ext != ".vhd") return {};
+  return {};
+}
+
+std::string map_vhdl_name_error(const std::string& file) {
+  if (std::string error = map_prefix_error(file); !error.empty()) return error;
+  const std::string name = stem_name(file);
   if (name.find("__") != std::string::npos) return "\"" + name + "\" holds \"__\", which VHDL refuses";
   if (name.back() == '_') return "\"" + name + "\" ends in \"_\", which VHDL refuses";
   for (const std::string_view word : kVhdlReserved) {
@@ -225,22 +228,24 @@ std::string map_name_error(const std::string& file) {
   return {};
 }
 
-std::string map_text(const tIMAGE& image, const tIMAGE_SHAPE& shape, const std::string& source,
-                     const std::string& file) {
-  const std::string ext = file_extension(file);
-  const std::string name = stem_name(file);
-  const tMAP_VALUES values = map_values(image, shape);
-  const std::string intro = std::filesystem::path(file).filename().string() +
-                            ": where each stage of " + source + " starts; written by tapmem --map";
-  std::string text;
-  if (ext == ".h") {
-    text = map_c(image, values, ascii_upper(name), intro);
-  } else if (ext == ".vh") {
-    text = map_verilog(image, values, ascii_upper(name), intro);
-  } else if (ext == ".vhd") {
-    text = map_vhdl(image, values, name, intro);
-  } else {
-    text = map_json(values, name, source);
-  }
-  return with_line_ends(text);
+std::string map_c_text(const tIMAGE& image, const tIMAGE_SHAPE& shape, const std::string& source,
+                       const std::string& file) {
+  return map_c(image, map_values(image, shape), ascii_upper(stem_name(file)),
+               map_intro(source, file));
+}
+
+std::string map_verilog_text(const tIMAGE& image, const tIMAGE_SHAPE& shape,
+                             const std::string& source, const std::string& file) {
+  return map_verilog(image, map_values(image, shape), ascii_upper(stem_name(file)),
+                     map_intro(source, file));
+}
+
+std::string map_vhdl_text(const tIMAGE& image, const tIMAGE_SHAPE& shape,
+                          const std::string& source, const std::string& file) {
+  return map_vhdl(image, map_values(image, shape), stem_name(file), map_intro(source, file));
+}
+
+std::string map_json_text(const tIMAGE& image, const tIMAGE_SHAPE& shape,
+                          const std::string& source, const std::string& file) {
+  return map_json(map_values(image, shape), stem_name(file), source);
 }

@@ -1,14 +1,15 @@
 #include "image/image_read.h"
 
 #include <cmath>
-#include <cstring>
 #include <stdexcept>
 
+#include "common/failure.h"
 #include "common/report.h"
+#include "common/text_quote.h"
 #include "memimage/stage.h"
 #include "platform/platform.h"
+#include "textio/lines.h"
 #include "textio/numconv.h"
-#include "textio/text_format.h"
 
 namespace {
 
@@ -25,14 +26,6 @@ std::string_view trimmed(std::string_view text) {
   while (!text.empty() && is_blank(text.front())) text.remove_prefix(1);
   while (!text.empty() && is_blank(text.back())) text.remove_suffix(1);
   return text;
-}
-
-// The value of a hexadecimal digit, or -1.
-int hex_digit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
 }
 
 // True when all of `text` is a finite real number.
@@ -107,8 +100,8 @@ void read_words(std::string_view line, std::int64_t line_no, std::string_view na
     if (image.stages.empty()) fail_line(name, line_no, "a word before the first stage header", line);
     std::uint64_t value = 0;
     for (const char c : word) {
-      const int digit = hex_digit(c);
-      if (digit < 0) fail_line(name, line_no, quote_text(word) + " is not a hexadecimal word", line);
+      const int digit = numconv_detail::digit_value(c);
+      if (digit >= 16) fail_line(name, line_no, quote_text(word) + " is not a hexadecimal word", line);
       value = value << 4 | static_cast<std::uint64_t>(digit);  // the digit count is checked next
     }
     if (word.size() > kMaxDigits) {
@@ -137,22 +130,18 @@ std::int32_t image_type_code(eFILTER_TYPE type) {
 
 tIMAGE image_parse(std::string_view text, std::string_view name) {
   tIMAGE image;
-  std::uint64_t offset = 0;  // of the line in the file
-  if (text.starts_with("\xEF\xBB\xBF")) {  // an editor's UTF-8 mark
-    text.remove_prefix(3);
-    offset = 3;
-  }
+  // An editor's UTF-8 mark is no part of the first line.
+  std::uint64_t offset = byte_order_mark_size(text_start(text));  // of the line in the file
+  text.remove_prefix(offset);
   std::int64_t line_no = 0;
   std::uint64_t empty_before = 0;  // offset of the empty line right before this one; or 0
   bool after_empty = false;
   while (!text.empty()) {
-    std::size_t end = text.find('\n');
-    std::string_view line = text.substr(0, end);
     const std::uint64_t line_offset = offset;
-    offset += end == std::string_view::npos ? text.size() : end + 1;
-    text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
+    const std::size_t before = text.size();
+    const std::string_view line = cut_line(text);
+    offset += before - text.size();
     ++line_no;
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     const std::string_view content = trimmed(line);
     const bool empty_line_before = after_empty;
     after_empty = line.empty();
@@ -180,12 +169,12 @@ tIMAGE image_parse(std::string_view text, std::string_view name) {
 
 tIMAGE image_read(const std::string& name) {
   std::string text;
-  int lock_error = 0;
-  if (const int error = locked_read(name, text, lock_error); error != 0) {
-    fail(name, with_reason("cannot be read", error));
+  std::error_code lock_error;
+  if (const std::error_code error = locked_read(name, text, lock_error); error) {
+    fail_system(name, "cannot be read", error);
   }
-  if (lock_error != 0) {
-    warn(name, "cannot be locked (" + std::string(std::strerror(lock_error)) +
+  if (lock_error) {
+    warn(name, "cannot be locked (" + error_text(lock_error) +
                    "): a run appending at the same time may show half a stage");
   }
   return image_parse(text, name);

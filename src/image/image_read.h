@@ -34,8 +34,7 @@ struct tIMAGE {
 // Reads the text of an image. A stage is a header line ("// Stage <structure>;  FIR order: n;
 // Coef num: n;  Sector data num: n;  Gain: g", after blanks or tabs), then lines of
 // hexadecimal words separated by blanks or tabs, all of one digit count; blank lines and other
-// "//" lines are passed over; LF and CR LF line ends read alike. Throws std::runtime_error
-// naming `name`, the line and what was found for a word before the first stage, a word that is
+// "//" lines are passed over; LF and CR LF line ends read alike. Fails naming `name`, the line and what was found for a word before the first stage, a word that is
 // not hexadecimal or has another digit count than its stage's, and a header that does not read.
 tIMAGE image_parse(std::string_view text, std::string_view name);
 

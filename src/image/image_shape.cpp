@@ -3,7 +3,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "common/report.h"
+#include "common/failure.h"
 #include "params/params.h"
 
 namespace {

@@ -24,8 +24,8 @@ struct tIMAGE_SHAPE {
 
 // The shape of the memory for `image`, read from coef.mem (`name`): the width of --width;
 // without it, Output Len (bits) of df_param.txt when that file sets it and agrees with the
-// words' digit count; else 4 bits a digit. The depth of --depth, else the word count. Throws
-// std::runtime_error for an image without a stage or without a word (and no --depth), stages
+// words' digit count; else 4 bits a digit. The depth of --depth, else the word count. Fails for
+// an image without a stage or without a word (and no --depth), stages
 // whose words have different digit counts, a word beyond the width and a depth below the word
 // count.
 tIMAGE_SHAPE image_shape(const tIMAGE& image, const std::string& name,

@@ -7,8 +7,7 @@
 #include <string>
 #include <string_view>
 
-// Name of the memory image, relative to the working directory.
-inline constexpr const char* kMemName = "coef.mem";
+#include "common/types.h"
 
 // How mem_write puts the stages' text into the file.
 enum eMEM_WRITE : std::int32_t {
@@ -16,17 +15,18 @@ enum eMEM_WRITE : std::int32_t {
   MEM_REPLACE = 1,  // in place of what it holds, in the same file (a link stays a link)
 };
 
-// Writes `text` (lines, each ended by a line end) to the file `name`, created when missing,
+// Writes `text` (lines, each ended by LF, which becomes the platform's line end) to the file
+// `name`, created when missing,
 // through one handle that holds the file's lock from taking the end to the last write; each
 // line goes out in one write, an empty line together with the line after it. On a file system
-// without locks it warns and writes all the same. A failure throws std::runtime_error naming
-// the file and the reason, after the file is put back: cut to its old end (its old bytes
+// without locks it warns and writes all the same. A failure ends the run with the failure
+// naming the file and the reason, after the file is put back: cut to its old end (its old bytes
 // written again after MEM_REPLACE), or removed when this run created it (never a symbolic
 // link); the message says what really happened to it.
 void mem_write(const std::string& name, std::string_view text, eMEM_WRITE how);
 
 // Opens the file `name` (never creating it), holds its lock, and cuts it to the size that
-// `keep` gives for its bytes; `keep` may throw to leave the file as it is. Throws
-// std::runtime_error naming the file for a file that cannot be opened, read or cut.
+// `keep` gives for its bytes; `keep` may fail to leave the file as it is. Fails naming the
+// file for a file that cannot be opened, read or cut.
 void mem_cut(const std::string& name,
              const std::function<std::uint64_t(const std::string& bytes)>& keep);

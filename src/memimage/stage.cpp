@@ -3,8 +3,8 @@
 #include <iostream>
 #include <stdexcept>
 
+#include "common/failure.h"
 #include "memimage/itoh.h"
-#include "platform/platform.h"
 #include "textio/numconv.h"
 #include "textio/text_format.h"
 
@@ -23,16 +23,18 @@ std::string low32_hex(std::int64_t value) {
 }
 
 // The stored coefficients: given[first] to given[n - 1], the half-band centre shifted, each
-// scaled by the gain. Throws std::out_of_range for a product beyond the signed 64-bit range.
+// scaled by the gain. Fails for a product beyond the signed 64-bit range.
 void scale_stored(tSTAGE& s) {
   s.stored.assign(s.given.begin() + s.first, s.given.end());
   if (s.type == FILTER_HALF_BAND && !s.stored.empty()) s.stored[0] = s.centre_shifted;
   for (std::size_t k = 0; k < s.stored.size(); ++k) {
     std::int64_t scaled = 0;
     if (!scale_to_i64(s.stored[k], s.param.gain, scaled)) {
-      throw std::out_of_range("the gain " + format_real(s.param.gain) + " takes coefficient " +
-                              std::to_string(s.first + k + 1) + " (" +
-                              std::to_string(s.stored[k]) + ") beyond the signed 64-bit range");
+      fail(kParamFileName, "the gain " + format_real(s.param.gain) + " takes coefficient " +
+                               std::to_string(s.first + k + 1) + " (" +
+                               std::to_string(s.stored[k]) +
+                               ") beyond the signed 64-bit range; nothing was written to " +
+                               kMemName);
     }
     s.stored[k] = scaled;
   }
@@ -40,7 +42,7 @@ void scale_stored(tSTAGE& s) {
 
 // The header line, behind the line end that separates it from the stage before.
 void append_header(std::string& text, const tSTAGE& s) {
-  text += kLineEnd;
+  text += '\n';
   // The two blanks before each field, and "Minimum Phase" with one blank where the console
   // shows two, are what stored files and the scripts reading them hold: kept byte for byte.
   text += "\t// Stage ";
@@ -52,7 +54,7 @@ void append_header(std::string& text, const tSTAGE& s) {
   text += ";  Sector data num: ";
   append_dec(text, s.sector_words);
   text += ";  Gain: " + format_real(s.param.gain);
-  text += kLineEnd;
+  text += '\n';
 }
 
 // The data lines: `align` words a line, each line begun by a tab, the last completed with
@@ -64,7 +66,7 @@ void append_words(std::string& text, const tSTAGE& s) {
     if (pos == 0) text += '\t';
     text += itoh(word, p.out_len);
     if (++pos == p.align) {
-      text += kLineEnd;
+      text += '\n';
       pos = 0;
     } else {
       text += ' ';
@@ -78,20 +80,8 @@ void append_words(std::string& text, const tSTAGE& s) {
   while (pos != 0) put(0);
 }
 
-}  // namespace
-
-const char* stage_structure_name(eFILTER_TYPE type) {
-  switch (type) {
-    case FILTER_MINIMUM_PHASE:
-      return "Minimum Phase";
-    case FILTER_HALF_BAND:
-      return "Half Band";
-    case FILTER_LINEAR_PHASE:
-      break;
-  }
-  return "Linear Phase";
-}
-
+// The first step of stage_build: which taps are stored, the shifted centre tap and the header's
+// counts; `stored` and `text` stay empty.
 tSTAGE stage_plan(const tDF_PARAM& param, const std::int64_t* given, std::int32_t n,
                   eFILTER_TYPE type) {
   if (const std::string error = param_range_error(param); !error.empty()) {
@@ -113,24 +103,8 @@ tSTAGE stage_plan(const tDF_PARAM& param, const std::int64_t* given, std::int32_
   return s;
 }
 
-void stage_fill(tSTAGE& s) {
-  scale_stored(s);
-  s.text.clear();
-  // Room for every line at once: a word's digits and its blank, each line's tab and line end.
-  const auto lines = static_cast<std::size_t>(s.sector_words / s.param.align);
-  s.text.reserve(128 + static_cast<std::size_t>(s.sector_words) * ((s.param.out_len + 3) / 4 + 1) +
-                 lines * (1 + kLineEnd.size()));
-  append_header(s.text, s);
-  append_words(s.text, s);
-}
-
-tSTAGE stage_build(const tDF_PARAM& param, const std::int64_t* given, std::int32_t n,
-                   eFILTER_TYPE type) {
-  tSTAGE s = stage_plan(param, given, n, type);
-  stage_fill(s);
-  return s;
-}
-
+// Writes the two console lines of a half-band stage (its central tap before and after the
+// shift); nothing for the other structures.
 void stage_show_centre(const tSTAGE& s) {
   if (s.type != FILTER_HALF_BAND) return;
   std::cout << "\tHalf Band central tap value: " << low32_hex(s.centre_read) << std::endl;
@@ -138,17 +112,36 @@ void stage_show_centre(const tSTAGE& s) {
             << std::endl;
 }
 
-void stage_write(std::ostream& out, const tSTAGE& s) {
-  const std::string_view text = s.text;
-  // The header's leading line end goes with the header line; every line is flushed.
-  std::size_t start = 0;
-  bool header = true;
-  while (start < text.size()) {
-    std::size_t end = text.find('\n', start);
-    if (header) end = text.find('\n', end + 1);  // the empty line and the header line
-    header = false;
-    end = end == std::string_view::npos ? text.size() : end + 1;
-    put_line(out, text.substr(start, end - start));
-    start = end;
+// The second step of stage_build: the scaled stored coefficients and the text.
+void stage_fill(tSTAGE& s) {
+  scale_stored(s);
+  s.text.clear();
+  // Room for every line at once: a word's digits and its blank, each line's tab and line end.
+  const auto lines = static_cast<std::size_t>(s.sector_words / s.param.align);
+  s.text.reserve(128 + static_cast<std::size_t>(s.sector_words) * ((s.param.out_len + 3) / 4 + 1) +
+                 lines * (1 + 1));
+  append_header(s.text, s);
+  append_words(s.text, s);
+}
+
+}  // namespace
+
+tSTAGE stage_build(const tDF_PARAM& param, const std::int64_t* given, std::int32_t n,
+                   eFILTER_TYPE type) {
+  tSTAGE s = stage_plan(param, given, n, type);
+  stage_show_centre(s);
+  stage_fill(s);
+  return s;
+}
+
+const char* stage_structure_name(eFILTER_TYPE type) {
+  switch (type) {
+    case FILTER_MINIMUM_PHASE:
+      return "Minimum Phase";
+    case FILTER_HALF_BAND:
+      return "Half Band";
+    case FILTER_LINEAR_PHASE:
+      break;
   }
+  return "Linear Phase";
 }

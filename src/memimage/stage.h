@@ -4,7 +4,6 @@
 #pragma once
 
 #include <cstdint>
-#include <ostream>
 #include <string>
 #include <vector>
 
@@ -22,34 +21,19 @@ struct tSTAGE {
   std::vector<std::int64_t> stored;   // the coef_num stored coefficients, shifted and scaled
   std::int32_t words_per_coef = 0;    // in_len div out_len: the words each one gives
   std::int32_t sector_words = 0;      // "Sector data num" of the header
-  std::string text;                   // the bytes appended to coef.mem, platform line ends
+  std::string text;                   // the lines appended to coef.mem, each ended by LF
 };
 
 // Builds the stage of the n coefficients `given` (as read) of structure `type`: the stored
-// half (all of them for minimum phase), the half-band central tap shifted right by hb_shift,
-// every stored coefficient scaled by the gain and rounded half away from zero, cut into
-// out_len-bit words least significant first, `align` words to a line, the last line completed
-// with zero words. A scaled coefficient beyond the signed 64-bit range (or not a number)
-// throws std::out_of_range naming it; parameters that fail param_range_error, or n outside 0
-// to COEF_MAX, throw std::invalid_argument.
+// half (all of them for minimum phase), the half-band central tap shifted right by hb_shift
+// (its two console lines written, before and after the shift), every stored coefficient
+// scaled by the gain and rounded half away from zero, cut into out_len-bit words least
+// significant first, `align` words to a line, the last line completed with zero words. A
+// scaled coefficient beyond the signed 64-bit range (or not a number) ends the run with a
+// failure naming it and df_param.txt, whose gain is the cause; parameters that fail
+// param_range_error, or n outside 0 to COEF_MAX, throw std::invalid_argument.
 tSTAGE stage_build(const tDF_PARAM& param, const std::int64_t* given, std::int32_t n,
                    eFILTER_TYPE type);
-
-// The first step of stage_build: which taps are stored, the shifted centre tap and the header's
-// counts; `stored` and `text` stay empty. Throws std::invalid_argument as stage_build does.
-tSTAGE stage_plan(const tDF_PARAM& param, const std::int64_t* given, std::int32_t n,
-                  eFILTER_TYPE type);
-
-// The second step of stage_build: the scaled stored coefficients and the text. Throws
-// std::out_of_range as stage_build does, leaving the text empty.
-void stage_fill(tSTAGE& stage);
-
-// Writes the two console lines of a half-band stage (its central tap before and after the
-// shift); nothing for the other structures.
-void stage_show_centre(const tSTAGE& stage);
-
-// Writes the stage's text to `out` at its current position, line by line, each line flushed.
-void stage_write(std::ostream& out, const tSTAGE& stage);
 
 // The structure as the header line of a stage names it: "Linear Phase", "Minimum Phase" or
 // "Half Band".

@@ -4,12 +4,12 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
-#include <stdexcept>
 #include <string_view>
 
+#include "common/failure.h"
 #include "common/report.h"
-#include "platform/platform.h"
 #include "textio/file_open.h"
+#include "textio/file_replace.h"
 #include "textio/lines.h"
 #include "textio/numconv.h"
 #include "textio/text_format.h"
@@ -58,24 +58,26 @@ std::string take_value(const key_spec& spec, std::string_view line, std::int64_t
   const std::size_t pos = spec.key.size() + 1;
   if (line.size() < pos) fail_line(kParamFileName, line_no, "the line ends before its value", line);
   const std::string_view value = line.substr(pos);
-  try {
-    std::string shown;
-    if (spec.field == nullptr) {
-      param.gain = text_to_real(value, &end);
-      shown = format_real(param.gain);
-    } else {
-      // The 32 bits are kept as they are: 4294967295 reads as -1.
-      param.*spec.field = static_cast<std::int32_t>(dec_to_u32(value, &end));
-      shown = std::to_string(param.*spec.field);
-    }
-    end += pos;
-    echo << spec.echo << shown << spec.unit << std::endl;
-    return shown;
-  } catch (const std::invalid_argument&) {
-    fail_line(kParamFileName, line_no, "the value is not a number", line);
-  } catch (const std::out_of_range&) {
-    fail_line(kParamFileName, line_no, "the value is out of range", line);
+  tFAILURE where;
+  where.file = kParamFileName;
+  where.line = line_no;
+  where.text = std::string(line);
+  constexpr std::string_view kNotANumber = "the value is not a number";
+  constexpr std::string_view kOutOfRange = "the value is out of range";
+  std::string shown;
+  if (spec.field == nullptr) {
+    param.gain = converted([&] { return text_to_real(value, &end); }, where, kNotANumber,
+                           kOutOfRange);
+    shown = format_real(param.gain);
+  } else {
+    // The 32 bits are kept as they are: 4294967295 reads as -1.
+    param.*spec.field = static_cast<std::int32_t>(
+        converted([&] { return dec_to_u32(value, &end); }, where, kNotANumber, kOutOfRange));
+    shown = std::to_string(param.*spec.field);
   }
+  end += pos;
+  echo << spec.echo << shown << spec.unit << std::endl;
+  return shown;
 }
 
 // True when the key found at `at` starts the line and a blank or a tab follows it: the line
@@ -113,30 +115,34 @@ void df_param_parse(std::istream& in, tDF_PARAM& param, std::ostream& echo,
       break;
     }
   }
-  if (read_failed(in)) fail(kParamFileName, with_reason("the file cannot be read", errno));
+  if (read_failed(in)) fail_system(kParamFileName, "the file cannot be read", stream_error());
 }
 
 void df_param_read(tPARAM_NOTES* notes) {
   std::fstream file;
-  int error = 0;
+  std::error_code error;
   const bool created = file_open(file, kParamFileName, FILE_OPEN_RW, &error) != 0;
   if (!file.is_open() && file_exists(kParamFileName)) {
     file_open(file, kParamFileName, FILE_OPEN_READ, &error);  // the run never writes it
-    if (!file.is_open()) fail(kParamFileName, with_reason("cannot be opened for reading", error));
+    if (!file.is_open()) fail_system(kParamFileName, "cannot be opened for reading", error);
   }
-  if (!file.is_open())
-    fail(kParamFileName, with_reason("cannot be opened for reading and writing", error));
+  if (!file.is_open()) {
+    fail_system(kParamFileName, "cannot be opened for reading and writing", error);
+  }
   if (created) {
+    std::string lines, storage;
+    for (const std::string_view line : kDefaultLines) (lines += line) += '\n';
+    const std::string_view bytes = platform_text(lines, storage);
     errno = 0;
-    for (const std::string_view line : kDefaultLines) file << line << kLineEnd;
+    file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     file.flush();
     file.seekg(0);
     if (!file) {
-      error = errno;
+      error = stream_error();
       file.close();
       std::error_code ec;
       std::filesystem::remove(kParamFileName, ec);  // let the next run create it again
-      fail(kParamFileName, with_reason("cannot write the default lines", error));
+      fail_system(kParamFileName, "cannot write the default lines", error);
     }
   }
   df_param_parse(file, tParam, std::cout, notes);

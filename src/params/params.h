@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "common/report.h"
+#include "common/types.h"
 
 // Conversion parameters, in file order of their keys.
 struct tDF_PARAM {
@@ -33,9 +34,6 @@ enum ePARAM_KEY : std::int32_t {
 // The one parameter record of the program; zero until the parameter file is read.
 extern tDF_PARAM tParam;
 
-// Name of the parameter file, relative to the working directory.
-inline constexpr const char* kParamFileName = "df_param.txt";
-
 // What a reading of df_param.txt noticed besides the values, for the warnings of the run.
 struct tPARAM_NOTES {
   tNOTED_LINES misread;       // keyed lines whose key does not start the line or lacks its blank
@@ -47,14 +45,14 @@ struct tPARAM_NOTES {
 
 // Opens df_param.txt (creating it with its four default lines when missing; an existing file
 // that cannot be written, such as a read-only checkout, is opened for reading only), reads
-// every line into tParam and echoes each parameter on standard output. Throws
-// std::runtime_error, with a message naming the file and line, when the file cannot be opened,
+// every line into tParam and echoes each parameter on standard output. Fails, naming the file
+// and the line, when the file cannot be opened,
 // written or read, is UTF-16 text, or a value does not convert; the echo lines of the lines
 // before stay written. `notes`, when given, receives what df_param_parse noticed.
 void df_param_read(tPARAM_NOTES* notes = nullptr);
 
 // Reads parameter lines from `in`, standing at its start, into `param`, echoing each one on
-// `echo`. A UTF-8 byte order mark is stepped over; UTF-16 text throws. The value of a keyed line
+// `echo`. A UTF-8 byte order mark is stepped over; UTF-16 text fails. The value of a keyed line
 // is the text from a fixed column on: the key's length + 1, counted from the start of the line,
 // wherever the key stands. `notes`, when given, receives the keys that lines set, the lines
 // whose key does not start the line or is not followed by a blank or a tab (their value may not

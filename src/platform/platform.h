@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 // Whether this is the Windows build, for what must differ (the tests' expected reasons).
 // The line end written to the tool's files: CR LF on Windows, LF elsewhere. Reading never
@@ -25,8 +26,9 @@ void platform_setup();
 // holds the run's exclusive lock, so that runs at the same time append one after the other.
 // POSIX: flock on this writing descriptor (an exclusive lock that NFS grants only to a
 // descriptor open for writing); Windows: LockFileEx on this handle, of one byte far beyond the
-// end, which blocks no read or write. The functions give 0 or the system's error number
-// (errno values on every platform).
+// end, which blocks no read or write. The functions give the system's error, none on success:
+// errno values on POSIX; on Windows the errno value where one says the same (a missing file,
+// access denied, a full disk), else the Windows error, worded by the system.
 struct tAPPEND_FILE {
   std::intptr_t handle = -1;  // the descriptor or handle; -1 when not open
   bool created = false;       // this open created the file
@@ -37,43 +39,68 @@ struct tAPPEND_FILE {
 // existing file is opened through. A symbolic link that leads nowhere is not created through:
 // ENOENT. Where the system has it (POSIX), every write goes to the end of the file even where
 // another process wrote meanwhile (a file system without locks).
-int append_file_open(const std::string& name, tAPPEND_FILE& file, bool create = true);
+std::error_code append_file_open(const std::string& name, tAPPEND_FILE& file, bool create = true);
 
 // Waits until this handle holds the exclusive lock of its file. Not 0 when the file system
 // has no locks: the caller goes on without.
-int append_file_lock(tAPPEND_FILE& file);
+std::error_code append_file_lock(tAPPEND_FILE& file);
 
 // True when `name` still leads to the file that `file` holds (another run may have removed
 // the file while this one waited for its lock).
 bool append_file_named(const tAPPEND_FILE& file, const std::string& name);
 
 // Moves the handle to the end of the file, where the writes land, and gives the file's size.
-int append_file_end(tAPPEND_FILE& file, std::uint64_t& size);
+std::error_code append_file_end(tAPPEND_FILE& file, std::uint64_t& size);
 
 // Writes all of `bytes` where the handle stands, and moves it behind them.
-int append_file_write(tAPPEND_FILE& file, std::string_view bytes);
+std::error_code append_file_write(tAPPEND_FILE& file, std::string_view bytes);
 
 // Reads the whole file, from its first byte, into `bytes`.
-int append_file_read(tAPPEND_FILE& file, std::string& bytes);
+std::error_code append_file_read(tAPPEND_FILE& file, std::string& bytes);
 
 // Cuts the file back to `size` bytes (the handle then stands at its end).
-int append_file_cut(tAPPEND_FILE& file, std::uint64_t size);
+std::error_code append_file_cut(tAPPEND_FILE& file, std::uint64_t size);
 
 // Removes the file that `file` holds, which must still be named `name`; a symbolic link is
 // never removed. Called only under the lock, for a file that this run created.
-int append_file_remove(tAPPEND_FILE& file, const std::string& name);
+std::error_code append_file_remove(tAPPEND_FILE& file, const std::string& name);
 
 // Closes the file, which releases its lock.
 void append_file_close(tAPPEND_FILE& file);
 
 // Reads the whole file `name` into `bytes` while holding a shared lock on it, the one that
 // excludes a run's exclusive lock, so that a stage being appended is seen whole or not at all.
-// 0 or the system's error number of the open or the read; `lock_error` receives the reason
-// when the file system refuses the lock (the file is then read without it).
-int locked_read(const std::string& name, std::string& bytes, int& lock_error);
+// The error of the open or the read; `lock_error` receives the reason when the file system
+// refuses the lock (the file is then read without it).
+std::error_code locked_read(const std::string& name, std::string& bytes,
+                            std::error_code& lock_error);
+
+// A new file that one run writes alone: the scratch file of an output.
+struct tNEW_FILE {
+  std::intptr_t handle = -1;  // the descriptor or handle; -1 when not open
+};
+
+// Creates `name`, which must not exist yet (a name that is taken gives "file exists"), and
+// opens it for writing.
+std::error_code new_file_create(const std::string& name, tNEW_FILE& file);
+
+// Writes all of `bytes` to the new file.
+std::error_code new_file_write(tNEW_FILE& file, std::string_view bytes);
+
+// Closes the new file; where the system reports a delayed write error, it is given here.
+std::error_code new_file_close(tNEW_FILE& file);
+
+// Puts the file `from` in the place of `to`, replacing what `to` was, in one step.
+std::error_code file_rename_over(const std::string& from, const std::string& to);
+
+// Removes the file `name`.
+std::error_code file_remove(const std::string& name);
+
+// A number that differs between processes and between calls, for names nobody else takes.
+std::uint64_t unique_number();
 
 // Faults that the tests inject where they cannot make them real: each, when not 0, is the
-// error number that every such call gives (open, lock), or after how many writes a write
+// errno value that every such call gives (open, lock), or after how many writes a write
 // throws std::bad_alloc (an allocation failure while a line is built).
 struct tAPPEND_FAULTS {
   int open_error = 0;

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <new>
 
@@ -14,27 +15,49 @@ tAPPEND_FAULTS g_append_faults;
 
 namespace {
 
-// Waits until `fd` holds the flock `operation`; 0, or the reason the file system refuses it.
-int flock_waiting(int fd, int operation) {
+// The error that errno holds now.
+std::error_code last_error() {
+  return {errno, std::generic_category()};
+}
+
+// The errno value `value` as an error.
+std::error_code errno_error(int value) {
+  return {value, std::generic_category()};
+}
+
+// Waits until `fd` holds the flock `operation`; none, or the reason the file system refuses it.
+std::error_code flock_waiting(int fd, int operation) {
   int taken = -1;
   do {
     taken = flock(fd, operation);  // waits while another run holds a lock in the way
   } while (taken != 0 && errno == EINTR);
-  return taken == 0 ? 0 : errno;
+  return taken == 0 ? std::error_code() : last_error();
 }
 
-// Reads the whole file behind `fd`, from its first byte, into `bytes`; 0 or the reason.
-int read_from_start(int fd, std::string& bytes) {
+// Reads the whole file behind `fd`, from its first byte, into `bytes`.
+std::error_code read_from_start(int fd, std::string& bytes) {
   bytes.clear();
   char buffer[1 << 16];
   for (off_t at = 0;;) {
     const ssize_t got = pread(fd, buffer, sizeof buffer, at);
     if (got < 0 && errno == EINTR) continue;
-    if (got < 0) return errno;
-    if (got == 0) return 0;
+    if (got < 0) return last_error();
+    if (got == 0) return {};
     bytes.append(buffer, static_cast<std::size_t>(got));
     at += got;
   }
+}
+
+// Writes all of `bytes` to `fd` where it stands.
+std::error_code write_all(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t written = write(fd, bytes.data(), bytes.size());
+    if (written < 0 && errno == EINTR) continue;
+    if (written < 0) return last_error();
+    if (written == 0) return errno_error(EIO);  // a write that takes nothing would loop forever
+    bytes.remove_prefix(static_cast<std::size_t>(written));
+  }
+  return {};
 }
 
 }  // namespace
@@ -43,33 +66,33 @@ void platform_setup() {
   std::signal(SIGXFSZ, SIG_IGN);
 }
 
-int append_file_open(const std::string& name, tAPPEND_FILE& file, bool create) {
+std::error_code append_file_open(const std::string& name, tAPPEND_FILE& file, bool create) {
   file = {};
-  if (g_append_faults.open_error != 0) return g_append_faults.open_error;
+  if (g_append_faults.open_error != 0) return errno_error(g_append_faults.open_error);
   for (int attempt = 0; attempt < 8; ++attempt) {
     int fd = open(name.c_str(), O_RDWR | O_APPEND | O_CLOEXEC);
     if (fd >= 0) {
       file.handle = fd;
-      return 0;
+      return {};
     }
-    if (errno != ENOENT || !create) return errno;
+    if (errno != ENOENT || !create) return last_error();
     struct stat link {};
     if (lstat(name.c_str(), &link) == 0) {
-      if (S_ISLNK(link.st_mode)) return ENOENT;  // a link to nowhere: not created through
-      continue;                                  // created meanwhile: open it
+      if (S_ISLNK(link.st_mode)) return errno_error(ENOENT);  // a link to nowhere: not created through
+      continue;                                               // created meanwhile: open it
     }
     fd = open(name.c_str(), O_RDWR | O_APPEND | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd >= 0) {
       file = {fd, true};
-      return 0;
+      return {};
     }
-    if (errno != EEXIST) return errno;  // else another run created it just now: open that
+    if (errno != EEXIST) return last_error();  // else another run created it just now: open that
   }
-  return EAGAIN;
+  return errno_error(EAGAIN);
 }
 
-int append_file_lock(tAPPEND_FILE& file) {
-  if (g_append_faults.lock_error != 0) return g_append_faults.lock_error;
+std::error_code append_file_lock(tAPPEND_FILE& file) {
+  if (g_append_faults.lock_error != 0) return errno_error(g_append_faults.lock_error);
   return flock_waiting(static_cast<int>(file.handle), LOCK_EX);
 }
 
@@ -81,41 +104,35 @@ bool append_file_named(const tAPPEND_FILE& file, const std::string& name) {
   return held.st_dev == named.st_dev && held.st_ino == named.st_ino;
 }
 
-int append_file_end(tAPPEND_FILE& file, std::uint64_t& size) {
+std::error_code append_file_end(tAPPEND_FILE& file, std::uint64_t& size) {
   const off_t end = lseek(static_cast<int>(file.handle), 0, SEEK_END);
-  if (end < 0) return errno;
+  if (end < 0) return last_error();
   size = static_cast<std::uint64_t>(end);
-  return 0;
+  return {};
 }
 
-int append_file_write(tAPPEND_FILE& file, std::string_view bytes) {
+std::error_code append_file_write(tAPPEND_FILE& file, std::string_view bytes) {
   if (g_append_faults.throw_at_write > 0 && --g_append_faults.throw_at_write == 0) {
     throw std::bad_alloc();
   }
-  const int fd = static_cast<int>(file.handle);
-  while (!bytes.empty()) {
-    const ssize_t written = write(fd, bytes.data(), bytes.size());
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return written < 0 ? errno : EIO;
-    bytes.remove_prefix(static_cast<std::size_t>(written));
-  }
-  return 0;
+  return write_all(static_cast<int>(file.handle), bytes);
 }
 
-int append_file_read(tAPPEND_FILE& file, std::string& bytes) {
+std::error_code append_file_read(tAPPEND_FILE& file, std::string& bytes) {
   return read_from_start(static_cast<int>(file.handle), bytes);
 }
 
-int append_file_cut(tAPPEND_FILE& file, std::uint64_t size) {
-  return ftruncate(static_cast<int>(file.handle), static_cast<off_t>(size)) == 0 ? 0 : errno;
+std::error_code append_file_cut(tAPPEND_FILE& file, std::uint64_t size) {
+  if (ftruncate(static_cast<int>(file.handle), static_cast<off_t>(size)) != 0) return last_error();
+  return {};
 }
 
-int append_file_remove(tAPPEND_FILE& file, const std::string& name) {
+std::error_code append_file_remove(tAPPEND_FILE& file, const std::string& name) {
   struct stat link {};
-  if (lstat(name.c_str(), &link) != 0) return errno;
-  if (S_ISLNK(link.st_mode)) return EPERM;  // never a link, dangling or not
-  if (!append_file_named(file, name)) return ENOENT;  // not the file this run holds
-  return unlink(name.c_str()) == 0 ? 0 : errno;
+  if (lstat(name.c_str(), &link) != 0) return last_error();
+  if (S_ISLNK(link.st_mode)) return errno_error(EPERM);  // never a link, dangling or not
+  if (!append_file_named(file, name)) return errno_error(ENOENT);  // not the file this run holds
+  return unlink(name.c_str()) == 0 ? std::error_code() : last_error();
 }
 
 void append_file_close(tAPPEND_FILE& file) {
@@ -124,12 +141,48 @@ void append_file_close(tAPPEND_FILE& file) {
   file.handle = -1;
 }
 
-int locked_read(const std::string& name, std::string& bytes, int& lock_error) {
+std::error_code locked_read(const std::string& name, std::string& bytes,
+                            std::error_code& lock_error) {
   bytes.clear();
   const int fd = open(name.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return errno;
+  if (fd < 0) return last_error();
   lock_error = flock_waiting(fd, LOCK_SH);  // waits while a run appends
-  const int error = read_from_start(fd, bytes);
+  const std::error_code error = read_from_start(fd, bytes);
   close(fd);  // releases the lock
   return error;
+}
+
+std::error_code new_file_create(const std::string& name, tNEW_FILE& file) {
+  file = {};
+  const int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (fd < 0) return last_error();
+  file.handle = fd;
+  return {};
+}
+
+std::error_code new_file_write(tNEW_FILE& file, std::string_view bytes) {
+  return write_all(static_cast<int>(file.handle), bytes);
+}
+
+std::error_code new_file_close(tNEW_FILE& file) {
+  if (file.handle < 0) return {};
+  const int fd = static_cast<int>(file.handle);
+  file.handle = -1;
+  // The descriptor is gone whatever close says (on Linux even after EINTR): never closed twice.
+  return close(fd) == 0 ? std::error_code() : last_error();
+}
+
+std::error_code file_rename_over(const std::string& from, const std::string& to) {
+  return rename(from.c_str(), to.c_str()) == 0 ? std::error_code() : last_error();
+}
+
+std::error_code file_remove(const std::string& name) {
+  return unlink(name.c_str()) == 0 ? std::error_code() : last_error();
+}
+
+std::uint64_t unique_number() {
+  static std::uint64_t calls = 0;
+  const auto now = static_cast<std::uint64_t>(
+      std::chrono::steady_clock::now().time_since_epoch().count());
+  return now ^ (static_cast<std::uint64_t>(getpid()) << 40) ^ (++calls * 0x9e3779b97f4a7c15u);
 }

@@ -3,6 +3,7 @@
 
 #include <cerrno>
 #include <new>
+#include <string>
 
 #include "platform/platform.h"
 
@@ -15,42 +16,123 @@ namespace {
 constexpr DWORD kLockOffsetHigh = 0x7fffffff;
 constexpr DWORD kLockOffsetLow = 0xfffffffe;
 
-// The errno value of the last Windows error, for the messages that name the system's reason.
-int last_errno() {
-  switch (GetLastError()) {
+// Windows errors as the system words them, without the full stop and line end it puts after.
+class windows_category : public std::error_category {
+ public:
+  const char* name() const noexcept override { return "windows"; }
+  std::string message(int code) const override {
+    char* text = nullptr;
+    const DWORD size = FormatMessageA(
+        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+        nullptr, static_cast<DWORD>(code), 0, reinterpret_cast<char*>(&text), 0, nullptr);
+    std::string words = size > 0 && text != nullptr ? std::string(text, size) : std::string();
+    LocalFree(text);
+    while (!words.empty() && (words.back() == '\r' || words.back() == '\n' ||
+                              words.back() == ' ' || words.back() == '.')) {
+      words.pop_back();
+    }
+    return words.empty() ? "Windows error " + std::to_string(code) : words;
+  }
+};
+
+// The error `code` (a GetLastError value): the errno value where one says the same, so that
+// both builds give the same reasons; else the Windows error itself.
+std::error_code windows_error(DWORD code) {
+  static const windows_category category;
+  switch (code) {
     case ERROR_FILE_NOT_FOUND:
     case ERROR_PATH_NOT_FOUND:
-      return ENOENT;
+      return {ENOENT, std::generic_category()};
     case ERROR_ACCESS_DENIED:
     case ERROR_SHARING_VIOLATION:
     case ERROR_LOCK_VIOLATION:
-      return EACCES;
+      return {EACCES, std::generic_category()};
     case ERROR_DISK_FULL:
     case ERROR_HANDLE_DISK_FULL:
-      return ENOSPC;
-    case ERROR_NOT_SUPPORTED:
-    case ERROR_INVALID_FUNCTION:
-      return ENOLCK;
+      return {ENOSPC, std::generic_category()};
+    case ERROR_FILE_EXISTS:
+    case ERROR_ALREADY_EXISTS:
+      return {EEXIST, std::generic_category()};
+    case ERROR_SUCCESS:  // a call that failed without saying why: still a failure
+      return {ERROR_GEN_FAILURE, category};
     default:
-      return EIO;
+      return {static_cast<int>(code), category};
   }
+}
+
+// The last Windows error of this thread.
+std::error_code last_error() {
+  return windows_error(GetLastError());
+}
+
+// The errno value `value` as an error.
+std::error_code errno_error(int value) {
+  return {value, std::generic_category()};
+}
+
+// A file name that Windows takes for a device: it opens the device and creates no file.
+class device_name_category : public std::error_category {
+ public:
+  const char* name() const noexcept override { return "device name"; }
+  std::string message(int) const override {
+    return "the name is reserved for a Windows device (CON, PRN, AUX, NUL, COM1 to COM9, LPT1 "
+           "to LPT9)";
+  }
+};
+
+// True when the last part of `path` names a device: one of the reserved names, in any case,
+// alone or before a dot ("nul.h", "CON.mif").
+bool names_device(const std::string& path) {
+  const std::size_t start = path.find_last_of("\\/:") + 1;  // npos + 1 is 0
+  std::string stem = path.substr(start, path.find('.', start) - start);
+  while (!stem.empty() && stem.back() == ' ') stem.pop_back();
+  for (char& c : stem) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  if (stem == "CON" || stem == "PRN" || stem == "AUX" || stem == "NUL" || stem == "CONIN$" ||
+      stem == "CONOUT$") {
+    return true;
+  }
+  return stem.size() == 4 && (stem.starts_with("COM") || stem.starts_with("LPT")) &&
+         stem[3] >= '1' && stem[3] <= '9';
+}
+
+// The error of a file name that names a device.
+std::error_code device_name_error() {
+  static const device_name_category category;
+  return {1, category};
 }
 
 HANDLE handle_of(const tAPPEND_FILE& file) {
   return reinterpret_cast<HANDLE>(file.handle);
 }
 
-// Waits until `h` holds the lock of the far byte, exclusive or shared as `flags` say; 0, or
-// the reason the file system refuses it.
-int lock_far_byte(HANDLE h, DWORD flags) {
+// Waits until `h` holds the lock of the far byte, exclusive or shared as `flags` say; none, or
+// the reason the file system refuses it (one without locks: "No locks available").
+std::error_code lock_far_byte(HANDLE h, DWORD flags) {
   OVERLAPPED at{};
   at.Offset = kLockOffsetLow;
   at.OffsetHigh = kLockOffsetHigh;
-  return LockFileEx(h, flags, 0, 1, 0, &at) ? 0 : last_errno();  // waits for the holder
+  if (LockFileEx(h, flags, 0, 1, 0, &at)) return {};  // waits for the holder
+  const DWORD code = GetLastError();
+  if (code == ERROR_NOT_SUPPORTED || code == ERROR_INVALID_FUNCTION) return errno_error(ENOLCK);
+  return windows_error(code);
 }
 
-// Reads the whole file behind `h`, from its first byte, into `bytes`; 0 or the reason.
-int read_from_start(HANDLE h, std::string& bytes) {
+// Writes all of `bytes` to `h` where it stands.
+std::error_code write_all(HANDLE h, std::string_view bytes) {
+  while (!bytes.empty()) {
+    DWORD written = 0;
+    const auto chunk = static_cast<DWORD>(bytes.size() < (1u << 30) ? bytes.size() : (1u << 30));
+    if (!WriteFile(h, bytes.data(), chunk, &written, nullptr)) return last_error();
+    if (written == 0) return errno_error(EIO);  // a write that takes nothing would loop forever
+    bytes.remove_prefix(written);
+  }
+  return {};
+}
+
+// Reads the whole file behind `h`, from its first byte, into `bytes`.
+std::error_code read_from_start(HANDLE h, std::string& bytes) {
   bytes.clear();
   char buffer[1 << 16];
   for (std::uint64_t at = 0;;) {
@@ -59,9 +141,9 @@ int read_from_start(HANDLE h, std::string& bytes) {
     from.OffsetHigh = static_cast<DWORD>(at >> 32);
     DWORD got = 0;
     if (!ReadFile(h, buffer, sizeof buffer, &got, &from)) {
-      return GetLastError() == ERROR_HANDLE_EOF ? 0 : last_errno();
+      return GetLastError() == ERROR_HANDLE_EOF ? std::error_code() : last_error();
     }
-    if (got == 0) return 0;
+    if (got == 0) return {};
     bytes.append(buffer, got);
     at += got;
   }
@@ -71,9 +153,9 @@ int read_from_start(HANDLE h, std::string& bytes) {
 
 void platform_setup() {}
 
-int append_file_open(const std::string& name, tAPPEND_FILE& file, bool create) {
+std::error_code append_file_open(const std::string& name, tAPPEND_FILE& file, bool create) {
   file = {};
-  if (g_append_faults.open_error != 0) return g_append_faults.open_error;
+  if (g_append_faults.open_error != 0) return errno_error(g_append_faults.open_error);
   constexpr DWORD kShare = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
   constexpr DWORD kAccess = GENERIC_READ | GENERIC_WRITE | DELETE;
   for (int attempt = 0; attempt < 8; ++attempt) {
@@ -81,7 +163,7 @@ int append_file_open(const std::string& name, tAPPEND_FILE& file, bool create) {
                            FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h != INVALID_HANDLE_VALUE) {
       file.handle = reinterpret_cast<std::intptr_t>(h);
-      return 0;
+      return {};
     }
     if (GetLastError() != ERROR_FILE_NOT_FOUND) {
       // A file that a failed run removed stays "delete pending" while others hold it open.
@@ -89,22 +171,22 @@ int append_file_open(const std::string& name, tAPPEND_FILE& file, bool create) {
         Sleep(20);
         continue;
       }
-      return last_errno();
+      return last_error();
     }
-    if (!create) return ENOENT;
+    if (!create) return errno_error(ENOENT);
     h = CreateFileA(name.c_str(), kAccess, kShare, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
                     nullptr);
     if (h != INVALID_HANDLE_VALUE) {
       file = {reinterpret_cast<std::intptr_t>(h), true};
-      return 0;
+      return {};
     }
-    if (GetLastError() != ERROR_FILE_EXISTS) return last_errno();
+    if (GetLastError() != ERROR_FILE_EXISTS) return last_error();
   }
-  return EAGAIN;
+  return errno_error(EAGAIN);
 }
 
-int append_file_lock(tAPPEND_FILE& file) {
-  if (g_append_faults.lock_error != 0) return g_append_faults.lock_error;
+std::error_code append_file_lock(tAPPEND_FILE& file) {
+  if (g_append_faults.lock_error != 0) return errno_error(g_append_faults.lock_error);
   return lock_far_byte(handle_of(file), LOCKFILE_EXCLUSIVE_LOCK);
 }
 
@@ -121,51 +203,44 @@ bool append_file_named(const tAPPEND_FILE& file, const std::string& name) {
          held.nFileIndexHigh == named.nFileIndexHigh && held.nFileIndexLow == named.nFileIndexLow;
 }
 
-int append_file_end(tAPPEND_FILE& file, std::uint64_t& size) {
+std::error_code append_file_end(tAPPEND_FILE& file, std::uint64_t& size) {
   LARGE_INTEGER end{}, at{};
-  if (!SetFilePointerEx(handle_of(file), at, &end, FILE_END)) return last_errno();
+  if (!SetFilePointerEx(handle_of(file), at, &end, FILE_END)) return last_error();
   size = static_cast<std::uint64_t>(end.QuadPart);
-  return 0;
+  return {};
 }
 
-int append_file_write(tAPPEND_FILE& file, std::string_view bytes) {
+std::error_code append_file_write(tAPPEND_FILE& file, std::string_view bytes) {
   if (g_append_faults.throw_at_write > 0 && --g_append_faults.throw_at_write == 0) {
     throw std::bad_alloc();
   }
-  while (!bytes.empty()) {
-    DWORD written = 0;
-    const auto chunk = static_cast<DWORD>(bytes.size() < (1u << 30) ? bytes.size() : (1u << 30));
-    if (!WriteFile(handle_of(file), bytes.data(), chunk, &written, nullptr)) return last_errno();
-    if (written == 0) return EIO;
-    bytes.remove_prefix(written);
-  }
-  return 0;
+  return write_all(handle_of(file), bytes);
 }
 
-int append_file_read(tAPPEND_FILE& file, std::string& bytes) {
+std::error_code append_file_read(tAPPEND_FILE& file, std::string& bytes) {
   return read_from_start(handle_of(file), bytes);
 }
 
-int append_file_cut(tAPPEND_FILE& file, std::uint64_t size) {
+std::error_code append_file_cut(tAPPEND_FILE& file, std::uint64_t size) {
   LARGE_INTEGER at{};
   at.QuadPart = static_cast<LONGLONG>(size);
   if (!SetFilePointerEx(handle_of(file), at, nullptr, FILE_BEGIN) || !SetEndOfFile(handle_of(file))) {
-    return last_errno();
+    return last_error();
   }
-  return 0;
+  return {};
 }
 
-int append_file_remove(tAPPEND_FILE& file, const std::string& name) {
+std::error_code append_file_remove(tAPPEND_FILE& file, const std::string& name) {
   const DWORD attributes = GetFileAttributesA(name.c_str());
-  if (attributes == INVALID_FILE_ATTRIBUTES) return last_errno();
-  if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) return EPERM;  // never a link
-  if (!append_file_named(file, name)) return ENOENT;  // not the file this run holds
+  if (attributes == INVALID_FILE_ATTRIBUTES) return last_error();
+  if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) return errno_error(EPERM);  // never a link
+  if (!append_file_named(file, name)) return errno_error(ENOENT);  // not the file this run holds
   // Removed when the last handle on it closes; other runs that hold it see it gone.
   FILE_DISPOSITION_INFO remove{TRUE};
   if (!SetFileInformationByHandle(handle_of(file), FileDispositionInfo, &remove, sizeof remove)) {
-    return last_errno();
+    return last_error();
   }
-  return 0;
+  return {};
 }
 
 void append_file_close(tAPPEND_FILE& file) {
@@ -174,14 +249,59 @@ void append_file_close(tAPPEND_FILE& file) {
   file.handle = -1;
 }
 
-int locked_read(const std::string& name, std::string& bytes, int& lock_error) {
+std::error_code locked_read(const std::string& name, std::string& bytes,
+                            std::error_code& lock_error) {
   bytes.clear();
   const HANDLE h =
       CreateFileA(name.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                   nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (h == INVALID_HANDLE_VALUE) return last_errno();
+  if (h == INVALID_HANDLE_VALUE) return last_error();
   lock_error = lock_far_byte(h, 0);  // shared: waits while a run appends
-  const int error = read_from_start(h, bytes);
+  const std::error_code error = read_from_start(h, bytes);
   CloseHandle(h);  // releases the lock
   return error;
+}
+
+std::error_code new_file_create(const std::string& name, tNEW_FILE& file) {
+  file = {};
+  if (names_device(name)) return device_name_error();
+  const HANDLE h = CreateFileA(name.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE,
+                               nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return last_error();
+  if (GetFileType(h) != FILE_TYPE_DISK) {  // a device by a name of another form
+    CloseHandle(h);
+    return device_name_error();
+  }
+  file.handle = reinterpret_cast<std::intptr_t>(h);
+  return {};
+}
+
+std::error_code new_file_write(tNEW_FILE& file, std::string_view bytes) {
+  return write_all(reinterpret_cast<HANDLE>(file.handle), bytes);
+}
+
+std::error_code new_file_close(tNEW_FILE& file) {
+  if (file.handle == -1) return {};
+  const HANDLE h = reinterpret_cast<HANDLE>(file.handle);
+  file.handle = -1;
+  return CloseHandle(h) ? std::error_code() : last_error();
+}
+
+std::error_code file_rename_over(const std::string& from, const std::string& to) {
+  if (names_device(to)) return device_name_error();
+  if (MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING)) return {};
+  return last_error();
+}
+
+std::error_code file_remove(const std::string& name) {
+  return DeleteFileA(name.c_str()) ? std::error_code() : last_error();
+}
+
+std::uint64_t unique_number() {
+  static std::uint64_t calls = 0;
+  LARGE_INTEGER now{};
+  QueryPerformanceCounter(&now);
+  return static_cast<std::uint64_t>(now.QuadPart) ^
+         (static_cast<std::uint64_t>(GetCurrentProcessId()) << 40) ^
+         (++calls * 0x9e3779b97f4a7c15u);
 }

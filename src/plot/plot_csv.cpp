@@ -1,6 +1,5 @@
 #include "plot/plot_csv.h"
 
-#include "platform/platform.h"
 #include "textio/text_format.h"
 
 namespace {
@@ -17,8 +16,7 @@ void append_exact_fraction(std::string& text, std::int64_t i) {
 }  // namespace
 
 std::string plot_csv(const tRESPONSE& response) {
-  std::string text = "frequency,given_db,stored_db";
-  text += kLineEnd;
+  std::string text = "frequency,given_db,stored_db\n";
   text.reserve(response.frequency.size() * 40);
   for (std::size_t i = 0; i < response.frequency.size(); ++i) {
     append_exact_fraction(text, static_cast<std::int64_t>(i));
@@ -26,7 +24,7 @@ std::string plot_csv(const tRESPONSE& response) {
     append_fixed(text, response.given_db[i], 4);
     text += ',';
     append_fixed(text, response.stored_db[i], 4);
-    text += kLineEnd;
+    text += '\n';
   }
   return text;
 }

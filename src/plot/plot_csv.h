@@ -7,5 +7,5 @@
 
 // The header line "frequency,given_db,stored_db", then one row per frequency: the frequency
 // as a fraction of the sample rate (exact, 0.0001220703125 for 1 / 8192), and both levels in dB to
-// four decimals. Lines end with the platform's line end.
+// four decimals. Lines end with LF.
 std::string plot_csv(const tRESPONSE& response);

@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "memimage/coef_write.h"
-#include "platform/platform.h"
 #include "textio/text_format.h"
 
 namespace {
@@ -55,10 +53,10 @@ double y_of(double db, const y_range& y) {
   return kTop + (y.top - db) / (y.top - y.bottom) * kHeight;
 }
 
-// One element or text line of the picture, with its line end.
+// One element or text line of the picture, ended by LF.
 void put(std::string& svg, const std::string& line) {
   svg += line;
-  svg += kLineEnd;
+  svg += '\n';
 }
 
 void put_text(std::string& svg, double x, double y, const char* anchor, const std::string& text,

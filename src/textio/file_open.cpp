@@ -27,12 +27,12 @@ bool open_mode(std::int32_t type, std::ios::openmode& mode) {
 
 // Creates `name` empty when no file of that name exists; true when it was created. When it
 // was not, `error` keeps the reason of the failed open, or takes the creation's own.
-bool create_missing(const std::string& name, int& error) {
+bool create_missing(const std::string& name, std::error_code& error) {
   if (file_exists(name)) return false;  // never replace a file
   // Append mode creates a missing file and never truncates one that appeared meanwhile.
   errno = 0;
   std::ofstream creator(name, std::ios::app | std::ios::binary);
-  if (!creator.is_open()) error = errno;
+  if (!creator.is_open()) error = stream_error();
   return creator.is_open();
 }
 
@@ -45,28 +45,33 @@ bool file_exists(const std::string& name) {
   return std::filesystem::exists(state);
 }
 
-std::int32_t file_open(std::fstream& fs, const std::string& name, std::int32_t type, int* error) {
+std::error_code stream_error() {
+  return {errno, std::generic_category()};
+}
+
+std::int32_t file_open(std::fstream& fs, const std::string& name, std::int32_t type,
+                       std::error_code* error) {
   std::ios::openmode mode{};
   if (!open_mode(type, mode)) {
-    if (error != nullptr) *error = EINVAL;
+    if (error != nullptr) *error = std::make_error_code(std::errc::invalid_argument);
     return 0;
   }
-  int last_error = 0;
+  std::error_code last_error;
   std::int32_t result = 0;
   for (int attempt = 0; attempt < 2; ++attempt) {
     errno = 0;
     fs.open(name, mode);
     if (fs.is_open()) {
       fs.clear();  // drop the flags an unsuccessful attempt left behind
-      last_error = 0;
+      last_error.clear();
       break;
     }
-    last_error = errno;
+    last_error = stream_error();
     fs.clear();
     if (attempt > 0) break;
     if (create_missing(name, last_error)) {
       result = -1;
-    } else if (last_error != ENOENT || !file_exists(name)) {
+    } else if (last_error != std::errc::no_such_file_or_directory || !file_exists(name)) {
       break;  // there, but not to be opened; or not to be created
     }         // else another process created it meanwhile: open it once more
   }

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <fstream>
 #include <string>
+#include <system_error>
 
 // How file_open opens a file.
 enum eFILE_OPEN_TYPE : std::int32_t {
@@ -19,10 +20,13 @@ enum eFILE_OPEN_TYPE : std::int32_t {
 // fs.is_open(). A file that another process creates between the two opens is opened, not
 // created again (the result is then 0). A file that exists is never emptied or replaced by the
 // creation step.
-// `error`, when given, receives the system's error number of the attempt that failed last
-// (0 when the file is open), for the message that reports it.
+// `error`, when given, receives the system's error of the attempt that failed last (none when
+// the file is open), for the message that reports it.
 std::int32_t file_open(std::fstream& fs, const std::string& name, std::int32_t type,
-                       int* error = nullptr);
+                       std::error_code* error = nullptr);
+
+// The error that errno holds now: the reason of a stream's open, read or write that failed.
+std::error_code stream_error();
 
 // True when something stands at `name`: a file, a directory, even a link to nowhere. A name
 // that cannot be examined counts as taken, so that nothing is created in its place.

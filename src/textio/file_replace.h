@@ -1,16 +1,27 @@
-// Writing a whole output file or none of it: the plot, the map of coef.mem.
+// Writing the tool's output files: the line ends of the platform, and a whole file or none.
 #pragma once
 
 #include <string>
 #include <string_view>
 
-// Writes `text` to `file` whole or not at all: the bytes go to a scratch file beside it, which
-// then replaces `file`. Throws std::runtime_error naming `file`, "the <what> cannot be
-// written" and the system's reason when it cannot; an existing `file` is then left as it was.
+// What the name of an output's scratch file adds to the output's name: "rom.mif" is written
+// as "rom.mif.tapmem-k3x9qa.tmp" (six letters or digits) and then renamed to "rom.mif". A file
+// of this pattern that outlives its run was left by a run that was killed: it is safe to
+// delete while no run of the tool writes that output.
+inline constexpr std::string_view kScratchMark = ".tapmem-";
+inline constexpr std::string_view kScratchEnd = ".tmp";
+
+// Writes `text` (lines ended by LF) to `file` whole or not at all: the bytes, with the
+// platform's line ends, go to a scratch file of its own beside `file`, which then replaces
+// `file`; the scratch file is removed on every other way out, and no other file is touched.
+// Throws the failure naming `file`, "the <what> cannot be written" and the system's reason
+// when it cannot; an existing `file` is then left as it was.
 void file_replace(const std::string& file, std::string_view text, std::string_view what);
 
 // The extension of `file` in lower case, with its dot (".svg"); empty when it has none.
 std::string file_extension(const std::string& file);
 
-// `text`, written with LF, with each LF turned into the line end the tool writes.
-std::string with_line_ends(std::string_view text);
+// `text`, written with LF, as the file holds it: each LF turned into the platform's line end.
+// Every writer of a file makes its text with LF; this is where the line ends are made. The
+// bytes are `text` itself where the platform ends its lines with LF, else `storage`.
+std::string_view platform_text(std::string_view text, std::string& storage);

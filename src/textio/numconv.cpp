@@ -5,7 +5,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "textio/text_format.h"
+#include "common/text_quote.h"
 
 namespace numconv_detail {
 
@@ -116,17 +116,6 @@ std::int64_t round_to_i64(double value) {
   if (fraction >= 0.5) return whole + 1;
   if (fraction <= -0.5) return whole - 1;
   return whole;
-}
-
-void put_hex_digits(std::uint64_t value, int count, char* out) {
-  static constexpr char kDigits[] = "0123456789abcdef";
-  for (int k = 0; k < count; ++k) out[k] = kDigits[(value >> (4 * (count - 1 - k))) & 15u];
-}
-
-int hex_digits_needed(std::uint64_t value) {
-  int count = 1;  // 0 still takes one
-  while (count < 16 && (value >> (4 * count)) != 0) ++count;
-  return count;
 }
 
 char* u32_to_hex(std::uint32_t value, char* out) {

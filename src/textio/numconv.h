@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "common/hex_digits.h"
+
 // The signed hexadecimal integer at the start of `text`: white space, one sign, an optional
 // 0x or 0X, then hexadecimal digits; what follows them is ignored. `end`, when given, receives
 // the index in `text` just behind the last digit.
@@ -41,14 +43,6 @@ bool scale_to_i64(std::int64_t value, double gain, std::int64_t& out);
 
 // True when round_to_i64 gives the nearest integer of `value`, not its out-of-range INT64_MIN.
 bool rounds_into_i64(double value);
-
-// Writes the low 4 × `count` bits of `value` to `out` as `count` lowercase hexadecimal digits,
-// most significant first, with leading zeros; no terminator. Every hex digit the tool writes
-// comes from here.
-void put_hex_digits(std::uint64_t value, int count, char* out);
-
-// How many hexadecimal digits `value` takes without leading zeros: 1 to 16.
-int hex_digits_needed(std::uint64_t value);
 
 // Writes the lowercase hexadecimal digits of `value`, without leading zeros, and a NUL to
 // `out`, which needs room for 9 characters. Returns `out`.

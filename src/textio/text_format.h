@@ -28,10 +28,6 @@ void append_fixed(std::string& line, double value, int decimals);
 std::string ascii_lower(std::string text);
 std::string ascii_upper(std::string text);
 
-// `text` in double quotes for an error message: bytes that are not printable ASCII as \xNN,
-// and a long text cut behind its first 80 bytes with "...".
-std::string quote_text(std::string_view text);
-
 // Appends `value` in signed decimal to `line`, as a stream would write it.
 void append_dec(std::string& line, std::int64_t value);
 

@@ -5,6 +5,8 @@
 //                              for writing
 //   TAPMEM_PRELOAD_SLOW_WRITE  every write to a file waits 2 ms first, as on a slow disk, so
 //                              that a reader at the same time would meet a half-written stage
+//   TAPMEM_PRELOAD_SLOW_RENAME every rename waits 200 ms first, so that runs started together
+//                              all hold a written scratch file before any of them renames it
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -50,4 +52,10 @@ extern "C" ssize_t write(int fd, const void* buffer, size_t size) {
     usleep(2000);
   }
   return real(fd, buffer, size);
+}
+
+extern "C" int rename(const char* from, const char* to) {
+  static const auto real = next_function<int (*)(const char*, const char*)>("rename");
+  if (switched_on("TAPMEM_PRELOAD_SLOW_RENAME")) usleep(200000);
+  return real(from, to);
 }

@@ -6,7 +6,6 @@
 #include <sstream>
 
 #include "platform/platform.h"
-#include "textio/file_replace.h"
 #include "textio/numconv.h"
 
 namespace tapmem_test {
@@ -56,7 +55,15 @@ std::string hex_word(std::uint64_t value, int digits) {
 }
 
 std::string platform_lines(std::string_view text) {
-  return with_line_ends(text);
+  std::string out;
+  for (const char c : text) {
+    if (c == '\n') {
+      out += kLineEnd;
+    } else {
+      out += c;
+    }
+  }
+  return out;
 }
 
 std::string coef_text(const std::vector<std::int64_t>& taps, int in_len) {

@@ -18,6 +18,7 @@ struct tIMAGE_REQUEST {
 bool image_requested(const tIMAGE_REQUEST& request);
 
 // Reads coef.mem of the working directory once (never creating or changing it, no pause) and
-// answers `request`: the table, then the map and the export, each written whole or not at all. The result is the
-// exit status: 0, or 1 after an error line.
-int image_run(const tIMAGE_REQUEST& request);
+// answers `request`: the table, then the map and the export, each written whole or not at all.
+// Fails naming the file and the line where coef.mem does not read back or an output cannot be
+// written.
+void image_run(const tIMAGE_REQUEST& request);
