@@ -1,7 +1,7 @@
 // Times the runs that read coef.mem back (--list, and --export of each kind) on images of 64,
 // 128 and 256 stages of 4096 words each (12-bit words, 16 a line, as the tool writes them): the
-// median of many runs per image, and the time per million words, which stays flat when the
-// cost grows linearly with the image.
+// median of many runs per image, the time per million words, which stays flat when the cost
+// grows linearly with the image, and the peak memory of the run (256 stages: 1M words).
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -49,7 +49,8 @@ int main(int argc, char** argv) {
   const fs::path tool = fs::absolute(argv[2]);
   const std::vector<std::vector<std::string>> commands = {
       {"--list"}, {"--export", "rom.mif"}, {"--export", "rom.coe"}, {"--export", "rom.mem"}};
-  std::printf("%-20s %-14s %10s %10s %16s\n", "image", "run", "words", "ms", "ms per M words");
+  std::printf("%-20s %-14s %10s %10s %16s %9s\n", "image", "run", "words", "ms", "ms per M words",
+              "peak MiB");
   for (const int stages : {64, 128, 256}) {
     scratch_dir scratch;
     write_file(scratch.work / "coef.mem", image_text(stages));
@@ -60,11 +61,13 @@ int main(int argc, char** argv) {
       options.out_file = "/dev/null";
       options.err_file = "/dev/null";
       std::vector<double> times;
+      long long peak_kb = 0;
       for (int r = 0; r < runs; ++r) {
         const auto start = std::chrono::steady_clock::now();
         const run_result got = run_program(tool, scratch.work, options);
         const auto stop = std::chrono::steady_clock::now();
         times.push_back(std::chrono::duration<double>(stop - start).count());
+        peak_kb = std::max(peak_kb, got.max_rss_kb);
         if (got.status != 0) {
           std::fprintf(stderr, "%s %s failed on %d stages\n", tool.c_str(), args.back().c_str(),
                        stages);
@@ -72,8 +75,9 @@ int main(int argc, char** argv) {
         }
       }
       const double ms = median(times) * 1e3;
-      std::printf("%-20s %-14s %10.0f %10.3f %16.3f\n", (std::to_string(stages) + " stages").c_str(),
-                  args.back().c_str(), words, ms, ms / (words / 1e6));
+      std::printf("%-20s %-14s %10.0f %10.3f %16.3f %9.1f\n",
+                  (std::to_string(stages) + " stages").c_str(), args.back().c_str(), words, ms,
+                  ms / (words / 1e6), static_cast<double>(peak_kb) / 1024);
     }
   }
   return 0;

@@ -108,7 +108,8 @@ int main(int argc, char** argv) {
   std::vector<program> programs = {{fs::absolute(argv[3]), {}, "floor", 0},
                                    {tool, {}, "tool1", 0},
                                    {tool, {"--plot", "response.svg"}, "svg", 1},
-                                   {tool, {"--plot", "response.csv"}, "csv", 1}};
+                                   {tool, {"--plot", "response.csv"}, "csv", 1},
+                                   {fs::absolute(argv[3]), {}, "norecord", 0}};
   for (int i = 5; i < argc; ++i) {
     programs.push_back({fs::absolute(argv[i]), {}, "tool" + std::to_string(i - 3), 0});
   }
@@ -121,6 +122,7 @@ int main(int argc, char** argv) {
   std::vector<double> worst(programs.size(), 0);
   for (const fs::path& dir : case_dirs(cases)) {
     programs[0].args = {(dir / "expect").string()};
+    programs[4].args = {(dir / "expect").string(), "--no-record"};
     if (!same_output(dir, programs, 1)) return 1;
     const std::vector<double> m = medians(dir, programs, runs);
     std::printf("%-24s %10.3f", dir.filename().c_str(), m[0] * 1e3);
@@ -134,6 +136,8 @@ int main(int argc, char** argv) {
   }
   std::printf("%-24s %10s", "worst ratio", "");
   for (std::size_t p = 1; p < programs.size(); ++p) std::printf("  %10s  %5.2f", "", worst[p]);
-  std::printf("\n(tools: ratio to the floor; svg and csv: ratio of tool1 --plot to tool1)\n");
+  std::printf("\n(tools: ratio to the floor; svg and csv: ratio of tool1 --plot to tool1;\n"
+              " norecord: the floor without the rollback record and its syncs, against the floor:\n"
+              " 1 - ratio is the part of a run that keeping coef.mem safe from a kill costs)\n");
   return 0;
 }

@@ -20,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     if (address != image.words) std::abort();
     std::ostringstream list;
-    image_list(image, "coef.mem", list);
+    image_list(image, "coef.mem", list, true);
     const tIMAGE_SHAPE shape = image_shape(image, "coef.mem", {});
     if (shape.depth != image.words || shape.addr_width < 1) std::abort();
     for (const eOUTPUT_ROLE role : {OUTPUT_MAP, OUTPUT_EXPORT}) {

@@ -3,7 +3,12 @@
 // or a failure run, and no earlier stage of coef.mem ever changes.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <chrono>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "fault_inputs.h"
 #include "run_tool.h"
@@ -70,6 +75,50 @@ TEST_F(Unwritable, ReadOnlyMemoryImageIsKept) {
       kBreak + "error: coef.mem: cannot be opened for reading and writing: Permission denied\n");
   EXPECT_EQ(read_file(scratch.work / "coef.mem"), kStage);
   EXPECT_EQ(r.out.find("FIR polyphase length"), std::string::npos);
+}
+
+TEST_F(Unwritable, AFolderWithoutRoomForTheRecordStillAppends) {
+  // coef.mem and df_param.txt may be written, but the folder takes no new file: no rollback
+  // record, a warning that says so, and the stage lands; --strict does not count the warning.
+  write_file(scratch.work / "df_param.txt", kParams);
+  write_file(scratch.work / "coef.txt", kCoef);
+  write_file(scratch.work / "coef.mem", kStage);
+  for (const char* name : {"df_param.txt", "coef.txt", "coef.mem"}) {
+    fs::permissions(scratch.work / name, fs::perms::all);
+  }
+  fs::permissions(scratch.work, fs::perms::owner_all | fs::perms::group_read |
+                                    fs::perms::group_exec | fs::perms::others_read |
+                                    fs::perms::others_exec);
+  run_options options;
+  options.unprivileged = true;
+  options.args = {"--strict"};
+  const run_result r = run_tool(scratch.work, options);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, kBreak + "warning: coef.mem: its rollback record coef.mem.rollback cannot be "
+                            "written (Permission denied): a run killed now may leave part of its "
+                            "change\n");
+  const std::string mem = read_file(scratch.work / "coef.mem");
+  EXPECT_EQ(mem.substr(0, kStage.size()), kStage);
+  EXPECT_NE(mem.find("Coef num: 3;", kStage.size()), std::string::npos) << "no stage appended";
+  EXPECT_FALSE(fs::exists(scratch.work / "coef.mem.rollback"));
+}
+
+TEST_F(Unwritable, AReadOnlyImageWithARecordIsReported) {
+  write_file(scratch.work / "coef.mem", kStage + "\t01 00");
+  write_file(scratch.work / "coef.mem.rollback",
+             "tapmem rollback record 1\nkeep 0\ntail 0\nend 0000000000000000\n");
+  fs::permissions(scratch.work / "coef.mem", fs::perms::owner_read | fs::perms::others_read);
+  fs::permissions(scratch.work / "coef.mem.rollback", fs::perms::all);
+  run_options options;
+  options.unprivileged = true;
+  options.args = {"--list"};
+  const run_result r = run_tool(scratch.work, options);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "error: coef.mem: a run that was interrupted while it changed the file must be "
+                   "rolled back from coef.mem.rollback, but the file cannot be opened for writing: "
+                   "Permission denied\n");
+  EXPECT_EQ(read_file(scratch.work / "coef.mem"), kStage + "\t01 00");
+  EXPECT_TRUE(fs::exists(scratch.work / "coef.mem.rollback"));
 }
 
 TEST(Unreadable, InputFileIsNeitherReadNorEmptied) {
@@ -163,6 +212,45 @@ TEST(Faults, FullDiskUnderNewPutsTheOldImageBack) {
                        "error: coef.mem: writing the stage failed: File too large; the file is "
                        "left as it was before the run\n");
   EXPECT_EQ(read_file(scratch.work / "coef.mem"), before);
+}
+
+TEST(Faults, AnImageThatIsNoFileIsRefusedAtOnce) {
+  struct row {
+    const char* what;
+    std::function<void(const fs::path&)> make;
+  };
+  const row rows[] = {
+      {"a FIFO", [](const fs::path& at) { ASSERT_EQ(mkfifo(at.c_str(), 0666), 0); }},
+      {"a link to /dev/zero", [](const fs::path& at) { fs::create_symlink("/dev/zero", at); }},
+  };
+  const std::vector<std::vector<std::string>> commands = {
+      {}, {"--new"}, {"--remove-last"}, {"--list"}, {"--map", "m.h"}, {"--export", "x.mif"}};
+  for (const row& r : rows) {
+    for (const std::vector<std::string>& args : commands) {
+      const std::string what = std::string(r.what) + ", " + (args.empty() ? "a run" : args[0]);
+      scratch_dir scratch;
+      write_file(scratch.work / "df_param.txt", kParams);
+      write_file(scratch.work / "coef.txt", kCoef);
+      r.make(scratch.work / "coef.mem");
+      run_options options;
+      options.args = args;
+      child c = start_tool(scratch.work, options);
+      if (!ends_within(c, std::chrono::seconds(20))) {
+        stop(c);
+        ADD_FAILURE() << what << ": the run waits";
+        continue;
+      }
+      const run_result got = finish(c);
+      EXPECT_EQ(got.status, 1) << what;
+      const std::size_t error = got.err.find("error: ");
+      ASSERT_NE(error, std::string::npos) << what << got.err;
+      EXPECT_EQ(got.err.substr(error),
+                "error: coef.mem: is not a regular file (a FIFO or a device), so the tool neither "
+                "reads nor writes it\n")
+          << what;
+      EXPECT_EQ(dir_files(scratch.work).size(), 2u) << what << ": a file appeared";
+    }
+  }
 }
 
 TEST(Faults, NewWritesThroughALinkAndKeepsIt) {

@@ -2,6 +2,7 @@
 
 #include <iostream>
 
+#include "common/failure.h"
 #include "common/types.h"
 #include "formats/output_formats.h"
 #include "image/image_list.h"
@@ -27,8 +28,10 @@ bool image_requested(const tIMAGE_REQUEST& request) {
 }
 
 void image_run(const tIMAGE_REQUEST& request) {
-  const tIMAGE image = image_read(kMemName);
-  if (request.list) image_list(image, kMemName, std::cout);
+  const tIMAGE_READ read = image_read(kMemName);
+  const tIMAGE& image = read.image;
+  if (request.list) image_list(image, kMemName, std::cout, !read.failure);
+  if (read.failure) fail(*read.failure);
   if (request.map_file.empty() && request.export_file.empty()) return;
   const tIMAGE_SHAPE shape = image_shape(image, kMemName, request.shape);
   write_output(OUTPUT_MAP, request.map_file, image, shape, "map", " -- Map: ");

@@ -30,7 +30,9 @@ void convert(const tCOMMAND& command) {
   print_length_line(info.coef_num);
   if (stage.text.empty()) return;
   const tOUTPUT_FORMAT* format = output_format(OUTPUT_PLOT, command.plot_file);
-  file_replace(command.plot_file, format->write_stage(stage), "plot");
+  // The stages are in coef.mem: a failure here must not send a script to convert them again.
+  file_replace(command.plot_file, format->write_stage(stage), "plot",
+               "; the stage was appended to coef.mem, only the plot is missing");
   std::cout << " -- Response plot: " << command.plot_file << std::endl;
 }
 

@@ -50,8 +50,8 @@ constexpr std::string_view kUsageMiddle =
     "\n"
     "--remove-last  removes the last stage of coef.mem and says which it was; no pause\n"
     "\n"
-    "Reading coef.mem back (no conversion, no pause, coef.mem never changed; together,\n"
-    "they read it once):\n"
+    "Reading coef.mem back (no conversion, no pause, coef.mem changed only to roll back a\n"
+    "killed run; together, they read it once):\n"
     "--list       a line per stage: its number, header line, first address (the words\n"
     "             before it), words, digits per word and header fields; then the totals\n";
 

@@ -32,6 +32,8 @@ std::string export_mif(const tIMAGE& image, const tIMAGE_SHAPE& shape, const std
   std::string text = head + "WIDTH=" + std::to_string(shape.width) + ";\nDEPTH=" +
                      std::to_string(shape.depth) +
                      ";\nADDRESS_RADIX=UNS;\nDATA_RADIX=HEX;\nCONTENT BEGIN\n";
+  // Room for every word line at once ("\t<address> : <digits>;\n"): no copy while it grows.
+  text.reserve(text.size() + image.words * (12 + static_cast<std::size_t>(shape.width + 3) / 4) + 64);
   std::uint64_t address = 0;
   for (const tIMAGE_STAGE& s : image.stages) {
     for (const std::uint64_t word : s.words) {
@@ -47,14 +49,15 @@ std::string export_mif(const tIMAGE& image, const tIMAGE_SHAPE& shape, const std
     text += '\t' + ('[' + std::to_string(address)) + ".." + std::to_string(shape.depth - 1) +
             "] : 0;\n";
   }
-  return text + "END;\n";
+  text += "END;\n";
+  return text;
 }
 
-// The words of the image, then zero words up to the depth, each followed by `separator` and a
-// line end but the last, which `last` follows.
-std::string word_lines(const tIMAGE& image, const tIMAGE_SHAPE& shape, const char* separator,
-                       const char* last) {
-  std::string text;
+// Appends the words of the image, then zero words up to the depth, each followed by `separator`
+// and a line end but the last, which `last` follows.
+void append_word_lines(std::string& text, const tIMAGE& image, const tIMAGE_SHAPE& shape,
+                       const char* separator, const char* last) {
+  text.reserve(text.size() + shape.depth * (static_cast<std::size_t>(shape.width + 3) / 4 + 2));
   std::uint64_t address = 0;
   const auto add = [&](std::uint64_t word) {
     text += itoh(word, shape.width);
@@ -65,7 +68,6 @@ std::string word_lines(const tIMAGE& image, const tIMAGE_SHAPE& shape, const cha
     for (const std::uint64_t word : s.words) add(word);
   }
   while (address < shape.depth) add(0);
-  return text;
 }
 
 }  // namespace
@@ -77,12 +79,15 @@ std::string export_mif_text(const tIMAGE& image, const tIMAGE_SHAPE& shape,
 
 std::string export_coe_text(const tIMAGE& image, const tIMAGE_SHAPE& shape,
                             const std::string& source, const std::string& file) {
-  return heading(image, "; ", file, source) +
-         "memory_initialization_radix=16;\nmemory_initialization_vector=\n" +
-         word_lines(image, shape, ",", ";");
+  std::string text = heading(image, "; ", file, source) +
+                     "memory_initialization_radix=16;\nmemory_initialization_vector=\n";
+  append_word_lines(text, image, shape, ",", ";");
+  return text;
 }
 
 std::string export_mem_text(const tIMAGE& image, const tIMAGE_SHAPE& shape, const std::string&,
                             const std::string&) {
-  return word_lines(image, shape, "", "");
+  std::string text;
+  append_word_lines(text, image, shape, "", "");
+  return text;
 }

@@ -22,7 +22,8 @@ std::string num(std::uint64_t value) {
 
 }  // namespace
 
-void image_list(const tIMAGE& image, const std::string& name, std::ostream& out) {
+void image_list(const tIMAGE& image, const std::string& name, std::ostream& out, bool whole) {
+  if (image.stages.empty() && !whole) return;
   if (image.stages.empty()) {
     out << name << " holds no stage" << '\n';
     return;
@@ -42,6 +43,7 @@ void image_list(const tIMAGE& image, const std::string& name, std::ostream& out)
           << '\n';
     }
   }
+  if (!whole) return;
   out << count_of(static_cast<std::int64_t>(image.stages.size()), "stage") << ", "
       << count_of(static_cast<std::int64_t>(image.words), "word") << " in " << name << '\n';
 }

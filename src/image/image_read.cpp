@@ -6,6 +6,8 @@
 #include "common/failure.h"
 #include "common/report.h"
 #include "common/text_quote.h"
+#include "memimage/mem_file.h"
+#include "memimage/rollback.h"
 #include "memimage/stage.h"
 #include "platform/platform.h"
 #include "textio/lines.h"
@@ -15,6 +17,12 @@ namespace {
 
 // The most digits a word has: Output Len (bits) is at most 64.
 constexpr std::size_t kMaxDigits = 16;
+
+// The longest line read: far beyond any the tool writes (65536 words of 16 digits).
+constexpr std::size_t kMaxLine = std::size_t{1} << 20;
+
+// The bytes read at a time.
+constexpr std::size_t kChunk = std::size_t{1} << 16;
 
 // True for the blanks that separate words.
 bool is_blank(char c) {
@@ -69,14 +77,19 @@ std::string read_header(std::string_view rest, tIMAGE_STAGE& stage) {
   struct count_field {
     std::string_view key;
     std::uint64_t* value;
+    std::uint64_t most;  // the most the tool writes
   };
-  for (const count_field& f : {count_field{"FIR order:", &stage.fir_order},
-                               count_field{"Coef num:", &stage.coef_num},
-                               count_field{"Sector data num:", &stage.sector_num}}) {
+  for (const count_field& f :
+       {count_field{"FIR order:", &stage.fir_order, COEF_MAX - 1},
+        count_field{"Coef num:", &stage.coef_num, COEF_MAX},
+        count_field{"Sector data num:", &stage.sector_num, kMaxImageWords}}) {
     const std::string_view field = next_field(rest);
     if (!field.starts_with(f.key)) return quote_text(f.key) + " is missing";
     if (!dec_count(trimmed(field.substr(f.key.size())), *f.value)) {
       return quote_text(field) + " is not a count";
+    }
+    if (*f.value > f.most) {
+      return quote_text(field) + " is above " + std::to_string(f.most) + ", which the tool never writes";
     }
   }
   const std::string_view gain_field = next_field(rest);
@@ -88,38 +101,175 @@ std::string read_header(std::string_view rest, tIMAGE_STAGE& stage) {
   return {};
 }
 
-// Reads the words of one data line into the last stage of `image`.
-void read_words(std::string_view line, std::int64_t line_no, std::string_view name,
-                tIMAGE& image) {
+// A reading of an image, line by line, as its bytes come.
+struct tIMAGE_READER {
+  tIMAGE image;
+  std::string_view name;
+  std::string pending;             // the bytes of a line not yet ended
+  std::uint64_t offset = 0;        // of the next line in the file
+  std::int64_t line_no = 0;        // of the last line read
+  std::uint64_t empty_before = 0;  // offset of the empty line right before this one; or 0
+  bool after_empty = false;
+  std::size_t complete = 0;        // the stages known whole: those before the one being read
+};
+
+// Reads the words of one data line into the last stage of the image.
+void read_words(std::string_view line, tIMAGE_READER& r) {
+  tIMAGE& image = r.image;
   std::string_view rest = line;
   while (!(rest = trimmed(rest)).empty()) {
     std::size_t size = 0;
     while (size < rest.size() && !is_blank(rest[size])) ++size;
     const std::string_view word = rest.substr(0, size);
     rest.remove_prefix(size);
-    if (image.stages.empty()) fail_line(name, line_no, "a word before the first stage header", line);
+    if (image.stages.empty()) fail_line(r.name, r.line_no, "a word before the first stage header", line);
     std::uint64_t value = 0;
     for (const char c : word) {
       const int digit = numconv_detail::digit_value(c);
-      if (digit >= 16) fail_line(name, line_no, quote_text(word) + " is not a hexadecimal word", line);
+      if (digit >= 16) fail_line(r.name, r.line_no, quote_text(word) + " is not a hexadecimal word", line);
       value = value << 4 | static_cast<std::uint64_t>(digit);  // the digit count is checked next
     }
     if (word.size() > kMaxDigits) {
-      fail_line(name, line_no, quote_text(word) + " has more than 16 digits (64 bits)", line);
+      fail_line(r.name, r.line_no, quote_text(word) + " has more than 16 digits (64 bits)", line);
     }
     tIMAGE_STAGE& stage = image.stages.back();
     const auto digits = static_cast<std::int32_t>(word.size());
     if (stage.digits == 0) stage.digits = digits;
     if (digits != stage.digits) {
-      fail_line(name, line_no,
+      fail_line(r.name, r.line_no,
                 quote_text(word) + " has " + std::to_string(digits) +
                     " digits where the words of stage " + std::to_string(stage.number) +
                     " have " + std::to_string(stage.digits),
                 line);
     }
+    if (image.words == kMaxImageWords) {
+      fail_line(r.name, r.line_no,
+                "the image passes " + std::to_string(kMaxImageWords) +
+                    " words, the deepest memory the tool describes",
+                line);
+    }
     stage.words.push_back(value);
     ++image.words;
   }
+}
+
+// Ends the stage being read: a stage with words, but fewer than its Coef num, was cut short.
+void end_stage(tIMAGE_READER& r) {
+  if (r.image.stages.empty()) return;
+  const tIMAGE_STAGE& s = r.image.stages.back();
+  if (!s.words.empty() && s.words.size() < s.coef_num) {
+    fail_line(r.name, s.header_line,
+              "stage " + std::to_string(s.number) + " holds " +
+                  count_of(static_cast<std::int64_t>(s.words.size()), "word") +
+                  ", fewer than its Coef num " + std::to_string(s.coef_num) +
+                  ": it was cut short",
+              s.header);
+  }
+  r.complete = r.image.stages.size();
+}
+
+// Reads one line, with its line end (none on the last line of a file that lacks one).
+void take_line(tIMAGE_READER& r, std::string_view raw) {
+  std::uint64_t line_offset = r.offset;
+  r.offset += raw.size();
+  ++r.line_no;
+  std::string_view line = cut_line(raw);
+  if (r.line_no == 1) {  // an editor's UTF-8 mark is no part of the first line
+    const std::size_t mark = byte_order_mark_size(text_start(line));
+    line.remove_prefix(mark);
+    line_offset += mark;
+  }
+  if (line.size() > kMaxLine) {
+    fail_line(r.name, r.line_no, "the line is longer than 1 MiB, which the tool never writes", line);
+  }
+  if (line.find('\0') != std::string_view::npos) {
+    fail_line(r.name, r.line_no, "the line holds a NUL byte, which no text file does", line);
+  }
+  const std::string_view content = trimmed(line);
+  const bool empty_line_before = r.after_empty;
+  r.after_empty = line.empty();
+  if (r.after_empty) r.empty_before = line_offset;
+  if (!content.starts_with("//")) {
+    read_words(content, r);
+    return;
+  }
+  const std::string_view rest = header_rest(content);
+  if (rest.empty()) return;  // another comment
+  end_stage(r);
+  tIMAGE_STAGE stage;
+  stage.number = static_cast<std::int32_t>(r.image.stages.size()) + 1;
+  stage.header_line = r.line_no;
+  stage.address = r.image.words;
+  stage.offset = empty_line_before ? r.empty_before : line_offset;
+  stage.header = content;
+  if (const std::string error = read_header(rest, stage); !error.empty()) {
+    fail_line(r.name, r.line_no, "the header of stage " + std::to_string(stage.number) +
+                                     " does not read: " + error, content);
+  }
+  r.image.stages.push_back(std::move(stage));
+}
+
+// Reads the next bytes of the image: every line they end, and the start of the next.
+void feed(tIMAGE_READER& r, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const std::size_t end = bytes.find('\n');
+    if (end == std::string_view::npos) {
+      if (r.pending.size() + bytes.size() > kMaxLine + 1) {  // room for a CR
+        fail_line(r.name, r.line_no + 1, "the line is longer than 1 MiB, which the tool never writes",
+                  r.pending.empty() ? bytes : std::string_view(r.pending));
+      }
+      r.pending.append(bytes);
+      return;
+    }
+    if (r.pending.empty()) {
+      take_line(r, bytes.substr(0, end + 1));
+    } else {
+      r.pending.append(bytes.substr(0, end + 1));
+      take_line(r, r.pending);
+      r.pending.clear();
+    }
+    bytes.remove_prefix(end + 1);
+  }
+}
+
+// Reads the last line, if the file does not end with a line end, and ends the last stage.
+void finish(tIMAGE_READER& r) {
+  if (!r.pending.empty()) take_line(r, r.pending);
+  r.pending.clear();
+  end_stage(r);
+}
+
+// The open file as the reader holds it: closed, and so unlocked, however the reading ends.
+struct held_read {
+  tREAD_FILE file;
+  held_read() = default;
+  held_read(const held_read&) = delete;
+  held_read& operator=(const held_read&) = delete;
+  ~held_read() { read_file_close(file); }
+};
+
+// Opens `name` for reading under its shared lock. False when a rollback record lies beside it
+// while the lock is held: a run died during its change, and it must be rolled back first.
+bool open_for_reading(const std::string& name, held_read& held) {
+  if (const std::error_code error = read_file_open(name, held.file); error) {
+    fail_system(name, "cannot be read", error);
+  }
+  if (!held.file.regular) fail(name, kNotRegular);
+  tROLLBACK change;
+  std::error_code record_error;
+  const bool record = rollback_read(name, change, record_error) != ROLLBACK_NONE || record_error;
+  if (const std::error_code error = read_file_lock(held.file); error) {
+    warn(name, "cannot be locked (" + error_text(error) +
+                   "): a run appending at the same time may show half a stage");
+    if (record) {
+      warn(name, "its rollback record " + rollback_name(name) +
+                     " is left alone: without the lock it may be a running run's");
+    }
+    return true;
+  }
+  if (!record) return true;
+  // Under the lock no run changes the file: look again, the record may have been a live run's.
+  return rollback_read(name, change, record_error) == ROLLBACK_NONE && !record_error;
 }
 
 }  // namespace
@@ -129,53 +279,39 @@ std::int32_t image_type_code(eFILTER_TYPE type) {
 }
 
 tIMAGE image_parse(std::string_view text, std::string_view name) {
-  tIMAGE image;
-  // An editor's UTF-8 mark is no part of the first line.
-  std::uint64_t offset = byte_order_mark_size(text_start(text));  // of the line in the file
-  text.remove_prefix(offset);
-  std::int64_t line_no = 0;
-  std::uint64_t empty_before = 0;  // offset of the empty line right before this one; or 0
-  bool after_empty = false;
-  while (!text.empty()) {
-    const std::uint64_t line_offset = offset;
-    const std::size_t before = text.size();
-    const std::string_view line = cut_line(text);
-    offset += before - text.size();
-    ++line_no;
-    const std::string_view content = trimmed(line);
-    const bool empty_line_before = after_empty;
-    after_empty = line.empty();
-    if (after_empty) empty_before = line_offset;
-    if (!content.starts_with("//")) {
-      read_words(content, line_no, name, image);
-      continue;
-    }
-    const std::string_view rest = header_rest(content);
-    if (rest.empty()) continue;  // another comment
-    tIMAGE_STAGE stage;
-    stage.number = static_cast<std::int32_t>(image.stages.size()) + 1;
-    stage.header_line = line_no;
-    stage.address = image.words;
-    stage.offset = empty_line_before ? empty_before : line_offset;
-    stage.header = content;
-    if (const std::string error = read_header(rest, stage); !error.empty()) {
-      fail_line(name, line_no, "the header of stage " + std::to_string(stage.number) +
-                                   " does not read: " + error, content);
-    }
-    image.stages.push_back(std::move(stage));
-  }
-  return image;
+  tIMAGE_READER r;
+  r.name = name;
+  feed(r, text);
+  finish(r);
+  return std::move(r.image);
 }
 
-tIMAGE image_read(const std::string& name) {
-  std::string text;
-  std::error_code lock_error;
-  if (const std::error_code error = locked_read(name, text, lock_error); error) {
-    fail_system(name, "cannot be read", error);
+tIMAGE_READ image_read(const std::string& name) {
+  held_read held;
+  for (int attempt = 0; !open_for_reading(name, held); ++attempt) {
+    read_file_close(held.file);  // the exclusive lock below must not wait for this reader
+    if (attempt == 8) fail(name, "a rollback record stays beside it although it was rolled back");
+    mem_recover(name);
   }
-  if (lock_error) {
-    warn(name, "cannot be locked (" + error_text(lock_error) +
-                   "): a run appending at the same time may show half a stage");
+  tIMAGE_READER r;
+  r.name = name;
+  tIMAGE_READ read;
+  try {
+    std::string buffer(kChunk, '\0');
+    for (std::size_t got = 1; got > 0;) {
+      if (const std::error_code error = read_file_next(held.file, buffer.data(), kChunk, got); error) {
+        fail_system(name, "cannot be read", error);
+      }
+      feed(r, std::string_view(buffer.data(), got));
+    }
+    finish(r);
+  } catch (const failure_error& e) {
+    // The stages before the fault are whole: --list still shows them.
+    read.failure = e.failure();
+    r.image.stages.resize(r.complete);
+    r.image.words = 0;
+    for (const tIMAGE_STAGE& s : r.image.stages) r.image.words += s.words.size();
   }
-  return image_parse(text, name);
+  read.image = std::move(r.image);
+  return read;
 }

@@ -13,7 +13,7 @@ struct tSHAPE_OPTIONS {
 };
 
 // The deepest memory that --depth accepts.
-inline constexpr std::uint64_t kMaxDepth = std::uint64_t{1} << 24;
+inline constexpr std::uint64_t kMaxDepth = kMaxImageWords;
 
 // The memory that holds an image.
 struct tIMAGE_SHAPE {

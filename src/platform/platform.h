@@ -32,13 +32,16 @@ void platform_setup();
 struct tAPPEND_FILE {
   std::intptr_t handle = -1;  // the descriptor or handle; -1 when not open
   bool created = false;       // this open created the file
+  bool regular = true;        // a regular file, not a FIFO or a device
 };
 
 // Opens the file `name` for reading and writing, creating it when missing and `create` (never
 // emptying one; a file that another process creates meanwhile is opened); a link to an
 // existing file is opened through. A symbolic link that leads nowhere is not created through:
 // ENOENT. Where the system has it (POSIX), every write goes to the end of the file even where
-// another process wrote meanwhile (a file system without locks).
+// another process wrote meanwhile (a file system without locks). The open never waits (not
+// even on a FIFO); `file.regular` tells whether it is a regular file, which the caller checks
+// before any read or write.
 std::error_code append_file_open(const std::string& name, tAPPEND_FILE& file, bool create = true);
 
 // Waits until this handle holds the exclusive lock of its file. Not 0 when the file system
@@ -65,15 +68,34 @@ std::error_code append_file_cut(tAPPEND_FILE& file, std::uint64_t size);
 // never removed. Called only under the lock, for a file that this run created.
 std::error_code append_file_remove(tAPPEND_FILE& file, const std::string& name);
 
-// Closes the file, which releases its lock.
-void append_file_close(tAPPEND_FILE& file);
+// Writes what the file holds through to the disk.
+std::error_code append_file_sync(tAPPEND_FILE& file);
 
-// Reads the whole file `name` into `bytes` while holding a shared lock on it, the one that
-// excludes a run's exclusive lock, so that a stage being appended is seen whole or not at all.
-// The error of the open or the read; `lock_error` receives the reason when the file system
-// refuses the lock (the file is then read without it).
-std::error_code locked_read(const std::string& name, std::string& bytes,
-                            std::error_code& lock_error);
+// Closes the file, which releases its lock; where the system reports a delayed write error, it
+// is given here. Closing a file that is not open gives none.
+std::error_code append_file_close(tAPPEND_FILE& file);
+
+// A file opened for reading only, read from its start to its end.
+struct tREAD_FILE {
+  std::intptr_t handle = -1;  // the descriptor or handle; -1 when not open
+  bool regular = true;        // a regular file, not a FIFO or a device
+};
+
+// Opens `name` for reading without waiting (not even on a FIFO); `file.regular` tells whether
+// it is a regular file, which the caller checks before any read.
+std::error_code read_file_open(const std::string& name, tREAD_FILE& file);
+
+// Waits until the file holds a shared lock, the one that excludes a run's exclusive lock, so
+// that a change under way is seen whole or not at all. An error when the file system has no
+// locks: the caller goes on without.
+std::error_code read_file_lock(tREAD_FILE& file);
+
+// Reads the next bytes of the file, up to `size`, into `buffer`; `got` is 0 at its end.
+std::error_code read_file_next(tREAD_FILE& file, char* buffer, std::size_t size,
+                               std::size_t& got);
+
+// Closes the file, which releases its lock.
+void read_file_close(tREAD_FILE& file);
 
 // A new file that one run writes alone: the scratch file of an output.
 struct tNEW_FILE {
@@ -87,8 +109,15 @@ std::error_code new_file_create(const std::string& name, tNEW_FILE& file);
 // Writes all of `bytes` to the new file.
 std::error_code new_file_write(tNEW_FILE& file, std::string_view bytes);
 
+// Writes what the new file holds through to the disk.
+std::error_code new_file_sync(tNEW_FILE& file);
+
 // Closes the new file; where the system reports a delayed write error, it is given here.
 std::error_code new_file_close(tNEW_FILE& file);
+
+// Writes the folder that holds `file` through to the disk, so that a file created or removed
+// there stays so after a crash (POSIX); nothing to do on Windows.
+std::error_code folder_sync(const std::string& file);
 
 // Puts the file `from` in the place of `to`, replacing what `to` was, in one step.
 std::error_code file_rename_over(const std::string& from, const std::string& to);

@@ -48,6 +48,17 @@ std::error_code read_from_start(int fd, std::string& bytes) {
   }
 }
 
+// Opens `name` with `flags` and O_NONBLOCK, so that a FIFO does not make the open wait; then
+// tells whether it is a regular file, and clears O_NONBLOCK again.
+int open_no_wait(const char* name, int flags, mode_t mode, bool& regular) {
+  const int fd = open(name, flags | O_NONBLOCK | O_CLOEXEC, mode);
+  if (fd < 0) return fd;
+  struct stat st {};
+  regular = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  return fd;
+}
+
 // Writes all of `bytes` to `fd` where it stands.
 std::error_code write_all(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
@@ -70,7 +81,7 @@ std::error_code append_file_open(const std::string& name, tAPPEND_FILE& file, bo
   file = {};
   if (g_append_faults.open_error != 0) return errno_error(g_append_faults.open_error);
   for (int attempt = 0; attempt < 8; ++attempt) {
-    int fd = open(name.c_str(), O_RDWR | O_APPEND | O_CLOEXEC);
+    int fd = open_no_wait(name.c_str(), O_RDWR | O_APPEND, 0, file.regular);
     if (fd >= 0) {
       file.handle = fd;
       return {};
@@ -81,9 +92,10 @@ std::error_code append_file_open(const std::string& name, tAPPEND_FILE& file, bo
       if (S_ISLNK(link.st_mode)) return errno_error(ENOENT);  // a link to nowhere: not created through
       continue;                                               // created meanwhile: open it
     }
-    fd = open(name.c_str(), O_RDWR | O_APPEND | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    fd = open_no_wait(name.c_str(), O_RDWR | O_APPEND | O_CREAT | O_EXCL, 0666, file.regular);
     if (fd >= 0) {
-      file = {fd, true};
+      file.handle = fd;
+      file.created = true;
       return {};
     }
     if (errno != EEXIST) return last_error();  // else another run created it just now: open that
@@ -135,21 +147,46 @@ std::error_code append_file_remove(tAPPEND_FILE& file, const std::string& name) 
   return unlink(name.c_str()) == 0 ? std::error_code() : last_error();
 }
 
-void append_file_close(tAPPEND_FILE& file) {
-  if (file.handle < 0) return;
-  close(static_cast<int>(file.handle));  // closing the descriptor releases its lock
-  file.handle = -1;
+std::error_code append_file_sync(tAPPEND_FILE& file) {
+  return fsync(static_cast<int>(file.handle)) == 0 ? std::error_code() : last_error();
 }
 
-std::error_code locked_read(const std::string& name, std::string& bytes,
-                            std::error_code& lock_error) {
-  bytes.clear();
-  const int fd = open(name.c_str(), O_RDONLY | O_CLOEXEC);
+std::error_code append_file_close(tAPPEND_FILE& file) {
+  if (file.handle < 0) return {};
+  const int fd = static_cast<int>(file.handle);
+  file.handle = -1;
+  // Closing the descriptor releases its lock; it is gone whatever close says: never closed twice.
+  return close(fd) == 0 ? std::error_code() : last_error();
+}
+
+std::error_code read_file_open(const std::string& name, tREAD_FILE& file) {
+  file = {};
+  const int fd = open_no_wait(name.c_str(), O_RDONLY, 0, file.regular);
   if (fd < 0) return last_error();
-  lock_error = flock_waiting(fd, LOCK_SH);  // waits while a run appends
-  const std::error_code error = read_from_start(fd, bytes);
-  close(fd);  // releases the lock
-  return error;
+  file.handle = fd;
+  return {};
+}
+
+std::error_code read_file_lock(tREAD_FILE& file) {
+  return flock_waiting(static_cast<int>(file.handle), LOCK_SH);  // waits while a run writes
+}
+
+std::error_code read_file_next(tREAD_FILE& file, char* buffer, std::size_t size,
+                               std::size_t& got) {
+  got = 0;
+  for (;;) {
+    const ssize_t n = read(static_cast<int>(file.handle), buffer, size);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return last_error();
+    got = static_cast<std::size_t>(n);
+    return {};
+  }
+}
+
+void read_file_close(tREAD_FILE& file) {
+  if (file.handle < 0) return;
+  close(static_cast<int>(file.handle));  // releases the lock; nothing was written
+  file.handle = -1;
 }
 
 std::error_code new_file_create(const std::string& name, tNEW_FILE& file) {
@@ -162,6 +199,20 @@ std::error_code new_file_create(const std::string& name, tNEW_FILE& file) {
 
 std::error_code new_file_write(tNEW_FILE& file, std::string_view bytes) {
   return write_all(static_cast<int>(file.handle), bytes);
+}
+
+std::error_code new_file_sync(tNEW_FILE& file) {
+  return fsync(static_cast<int>(file.handle)) == 0 ? std::error_code() : last_error();
+}
+
+std::error_code folder_sync(const std::string& file) {
+  const std::size_t slash = file.find_last_of('/');
+  const std::string folder = slash == std::string::npos ? "." : file.substr(0, slash + 1);
+  const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return last_error();
+  const std::error_code error = fsync(fd) == 0 ? std::error_code() : last_error();
+  close(fd);
+  return error;
 }
 
 std::error_code new_file_close(tNEW_FILE& file) {

@@ -163,6 +163,7 @@ std::error_code append_file_open(const std::string& name, tAPPEND_FILE& file, bo
                            FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h != INVALID_HANDLE_VALUE) {
       file.handle = reinterpret_cast<std::intptr_t>(h);
+      file.regular = GetFileType(h) == FILE_TYPE_DISK;
       return {};
     }
     if (GetLastError() != ERROR_FILE_NOT_FOUND) {
@@ -177,7 +178,9 @@ std::error_code append_file_open(const std::string& name, tAPPEND_FILE& file, bo
     h = CreateFileA(name.c_str(), kAccess, kShare, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
                     nullptr);
     if (h != INVALID_HANDLE_VALUE) {
-      file = {reinterpret_cast<std::intptr_t>(h), true};
+      file.handle = reinterpret_cast<std::intptr_t>(h);
+      file.created = true;
+      file.regular = GetFileType(h) == FILE_TYPE_DISK;
       return {};
     }
     if (GetLastError() != ERROR_FILE_EXISTS) return last_error();
@@ -243,23 +246,48 @@ std::error_code append_file_remove(tAPPEND_FILE& file, const std::string& name) 
   return {};
 }
 
-void append_file_close(tAPPEND_FILE& file) {
-  if (file.handle == -1) return;
-  CloseHandle(handle_of(file));  // closing the handle releases its lock
-  file.handle = -1;
+std::error_code append_file_sync(tAPPEND_FILE& file) {
+  return FlushFileBuffers(handle_of(file)) ? std::error_code() : last_error();
 }
 
-std::error_code locked_read(const std::string& name, std::string& bytes,
-                            std::error_code& lock_error) {
-  bytes.clear();
+std::error_code append_file_close(tAPPEND_FILE& file) {
+  if (file.handle == -1) return {};
+  const HANDLE h = handle_of(file);
+  file.handle = -1;
+  return CloseHandle(h) ? std::error_code() : last_error();  // releases its lock
+}
+
+std::error_code read_file_open(const std::string& name, tREAD_FILE& file) {
+  file = {};
   const HANDLE h =
       CreateFileA(name.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                   nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (h == INVALID_HANDLE_VALUE) return last_error();
-  lock_error = lock_far_byte(h, 0);  // shared: waits while a run appends
-  const std::error_code error = read_from_start(h, bytes);
-  CloseHandle(h);  // releases the lock
-  return error;
+  file.handle = reinterpret_cast<std::intptr_t>(h);
+  file.regular = GetFileType(h) == FILE_TYPE_DISK;
+  return {};
+}
+
+std::error_code read_file_lock(tREAD_FILE& file) {
+  return lock_far_byte(reinterpret_cast<HANDLE>(file.handle), 0);  // shared: waits for a writer
+}
+
+std::error_code read_file_next(tREAD_FILE& file, char* buffer, std::size_t size,
+                               std::size_t& got) {
+  got = 0;
+  DWORD n = 0;
+  const auto chunk = static_cast<DWORD>(size < (1u << 30) ? size : (1u << 30));
+  if (!ReadFile(reinterpret_cast<HANDLE>(file.handle), buffer, chunk, &n, nullptr)) {
+    return GetLastError() == ERROR_HANDLE_EOF ? std::error_code() : last_error();
+  }
+  got = n;
+  return {};
+}
+
+void read_file_close(tREAD_FILE& file) {
+  if (file.handle == -1) return;
+  CloseHandle(reinterpret_cast<HANDLE>(file.handle));  // releases the lock; nothing was written
+  file.handle = -1;
 }
 
 std::error_code new_file_create(const std::string& name, tNEW_FILE& file) {
@@ -278,6 +306,14 @@ std::error_code new_file_create(const std::string& name, tNEW_FILE& file) {
 
 std::error_code new_file_write(tNEW_FILE& file, std::string_view bytes) {
   return write_all(reinterpret_cast<HANDLE>(file.handle), bytes);
+}
+
+std::error_code new_file_sync(tNEW_FILE& file) {
+  return FlushFileBuffers(reinterpret_cast<HANDLE>(file.handle)) ? std::error_code() : last_error();
+}
+
+std::error_code folder_sync(const std::string&) {
+  return {};  // NTFS keeps its folders in its own journal
 }
 
 std::error_code new_file_close(tNEW_FILE& file) {

@@ -40,20 +40,21 @@ std::error_code scratch_fill(tNEW_FILE& out, std::string_view bytes) {
 
 }  // namespace
 
-void file_replace(const std::string& file, std::string_view text, std::string_view what) {
+void file_replace(const std::string& file, std::string_view text, std::string_view what,
+                  std::string_view outcome) {
   const std::string failure = "the " + std::string(what) + " cannot be written";
   std::string storage;
   const std::string_view bytes = platform_text(text, storage);  // before the scratch file
   std::string scratch;
   tNEW_FILE out;
   if (const std::error_code error = scratch_create(file, scratch, out); error) {
-    fail_system(file, failure, error);
+    fail_system(file, failure, error, outcome);
   }
   std::error_code error = scratch_fill(out, bytes);
   if (!error) error = file_rename_over(scratch, file);
   if (!error) return;
   file_remove(scratch);  // its own error changes nothing: the reason is the write's
-  fail_system(file, failure, error);
+  fail_system(file, failure, error, outcome);
 }
 
 std::string file_extension(const std::string& file) {

@@ -14,9 +14,11 @@ inline constexpr std::string_view kScratchEnd = ".tmp";
 // Writes `text` (lines ended by LF) to `file` whole or not at all: the bytes, with the
 // platform's line ends, go to a scratch file of its own beside `file`, which then replaces
 // `file`; the scratch file is removed on every other way out, and no other file is touched.
-// Throws the failure naming `file`, "the <what> cannot be written" and the system's reason
-// when it cannot; an existing `file` is then left as it was.
-void file_replace(const std::string& file, std::string_view text, std::string_view what);
+// Fails naming `file`, "the <what> cannot be written", the system's reason and `outcome` (what
+// that means for the rest of the run) when it cannot; an existing `file` is then left as it
+// was.
+void file_replace(const std::string& file, std::string_view text, std::string_view what,
+                  std::string_view outcome = {});
 
 // The extension of `file` in lower case, with its dot (".svg"); empty when it has none.
 std::string file_extension(const std::string& file);

@@ -26,6 +26,7 @@ struct run_options {
 struct run_result {
   int status = -1;  // exit status; 128 + signal when killed
   std::string out, err;
+  long long max_rss_kb = -1;  // POSIX: the child's peak resident memory; -1 where unknown
 };
 
 // A program that has been started and not yet finished.
@@ -36,6 +37,7 @@ struct child {
   fs::path out_path, err_path;       // Windows: the files that collect the console
   bool ended = false;
   int status = -1;
+  long long max_rss_kb = -1;
 };
 
 // Starts `program` in `dir` as `options` say; throws std::runtime_error when it cannot.

@@ -87,10 +87,11 @@ void collect(child& c, run_result& result) {
   c.out = c.err = -1;
 }
 
-// Keeps the exit status of a wait.
-void note_end(child& c, int status) {
+// Keeps the exit status and the peak memory of a wait.
+void note_end(child& c, int status, const rusage& usage) {
   c.ended = true;
   c.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  c.max_rss_kb = usage.ru_maxrss;
 }
 
 }  // namespace
@@ -150,8 +151,9 @@ bool ends_within(child& c, std::chrono::milliseconds bound) {
   using namespace std::chrono_literals;
   for (auto waited = 0ms; !c.ended && waited <= bound; waited += 10ms) {
     int status = 0;
-    if (waitpid(static_cast<pid_t>(c.process), &status, WNOHANG) == c.process) {
-      note_end(c, status);
+    rusage usage{};
+    if (wait4(static_cast<pid_t>(c.process), &status, WNOHANG, &usage) == c.process) {
+      note_end(c, status, usage);
       break;
     }
     std::this_thread::sleep_for(10ms);
@@ -164,10 +166,12 @@ run_result finish(child& c) {
   run_result result;
   collect(c, result);
   int status = 0;
-  if (!c.ended && waitpid(static_cast<pid_t>(c.process), &status, 0) == c.process) {
-    note_end(c, status);
+  rusage usage{};
+  if (!c.ended && wait4(static_cast<pid_t>(c.process), &status, 0, &usage) == c.process) {
+    note_end(c, status, usage);
   }
   result.status = c.status;
+  result.max_rss_kb = c.max_rss_kb;
   return result;
 }
 
