@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/platform.h"
 #include "run_tool.h"
 
 namespace {
@@ -108,7 +109,9 @@ TEST(Export, EveryKindHoldsEachWordAsAPatternOfTheWidth) {
         options.args = {"--export", file, "--depth", std::to_string(depth)};
         const run_result got = run_tool(scratch.work, options);
         ASSERT_EQ(got.status, 0) << got.err;
-        EXPECT_EQ(got.out, platform_lines(std::string(" -- Export: ") + file + "\n"));
+        EXPECT_EQ(got.out, platform_lines(std::string(" -- Export: ") + file + " (width " +
+                                          std::to_string(r.width) + " bits, depth " +
+                                          std::to_string(depth) + " words)\n"));
         const std::string text = read_file(scratch.work / file);
         const std::string kind = fs::path(file).extension().string();
         const std::vector<std::string> words = kind == ".mif"   ? read_mif(text, r.width, depth)
@@ -152,6 +155,54 @@ TEST(Export, ImagesThatNoMemoryHoldsAreRefusedAndNothingIsWritten) {
     EXPECT_EQ(dir_files(scratch.work).size(), 1u) << "a file was written";
     EXPECT_EQ(read_file(scratch.work / "coef.mem"), r.image);
   }
+}
+
+TEST(Export, SeveralOutputsOfOneCommandAreEachTheOutputWrittenAlone) {
+  constexpr const char* kImage =
+      "\n\t// Stage Half Band;  FIR order: 6;  Coef num: 4;  Sector data num: 4;  Gain: 1\n"
+      "\t080 000 fff 004\n";
+  const std::vector<std::string> files = {"a.h", "b.vh", "x.mif", "y.coe", "c.json", "z.mem"};
+  scratch_dir together;
+  write_file(together.work / "coef.mem", kImage);
+  run_options options;
+  for (const std::string& file : files) {
+    options.args.push_back(file.ends_with(".h") || file.ends_with(".vh") || file.ends_with(".json")
+                               ? "--map"
+                               : "--export");
+    options.args.push_back(file);
+  }
+  const run_result all = run_tool(together.work, options);
+  ASSERT_EQ(all.status, 0) << all.err;
+  std::string said;
+  for (std::size_t k = 0; k < files.size(); ++k) {
+    scratch_dir alone;
+    write_file(alone.work / "coef.mem", kImage);
+    run_options one;
+    one.args = {options.args[2 * k], files[k]};
+    const run_result got = run_tool(alone.work, one);
+    ASSERT_EQ(got.status, 0) << got.err;
+    EXPECT_EQ(read_file(together.work / files[k]), read_file(alone.work / files[k])) << files[k];
+    said += got.out;
+  }
+  EXPECT_EQ(all.out, said);  // one line each, in the order given
+}
+
+TEST(Export, AFailedOutputNamesTheOutputsWrittenBeforeIt) {
+  scratch_dir scratch;
+  write_file(scratch.work / "coef.mem",
+             "\n\t// Stage Half Band;  FIR order: 6;  Coef num: 4;  Sector data num: 4;  Gain: 1\n"
+             "\t080 000 fff 004\n");
+  fs::create_directory(scratch.work / "c.mif");
+  run_options options;
+  options.args = {"--export", "a.mif", "--map", "b.h", "--export", "c.mif", "--export", "d.coe"};
+  const run_result got = run_tool(scratch.work, options);
+  EXPECT_EQ(got.status, 1);
+  EXPECT_EQ(got.err, platform_lines(std::string("error: c.mif: the export cannot be written: ") +
+                                    (kOnWindows ? "Permission denied" : "Is a directory") +
+                                    "; written before it: a.mif, b.h\n"));
+  EXPECT_TRUE(fs::exists(scratch.work / "a.mif"));
+  EXPECT_TRUE(fs::exists(scratch.work / "b.h"));
+  EXPECT_FALSE(fs::exists(scratch.work / "d.coe"));
 }
 
 }  // namespace

@@ -102,8 +102,11 @@ TEST(MapConsumers, TheCHeaderCompilesAsCAndCppAndAssembles) {
 
 TEST(MapConsumers, TheVerilogHeaderGivesWhereReadmemhPutsEachStage) {
   if (!have("iverilog vvp")) GTEST_SKIP() << "iverilog is not installed (Debian package iverilog)";
-  mapped m("rom_map.vh");
-  std::string v = "module tb;\n`include \"rom_map.vh\"\n"
+  // A Verilog header, and the same as a SystemVerilog one (.svh) for a SystemVerilog bench.
+  for (const char* file : {"rom_map.vh", "rom_map.svh"}) {
+  SCOPED_TRACE(file);
+  mapped m(file);
+  std::string v = "module tb;\n`include \"" + std::string(file) + "\"\n"
                   "  reg [ROM_MAP_WIDTH-1:0] rom [0:ROM_MAP_DEPTH-1];\n"
                   "  initial begin\n    $readmemh(\"coef.mem\", rom);\n";
   for (const std::string& name : value_names(m.image)) {
@@ -117,7 +120,9 @@ TEST(MapConsumers, TheVerilogHeaderGivesWhereReadmemhPutsEachStage) {
   v += "    $display(\"%s %s\", ROM_MAP_STAGE1_TYPE_NAME, ROM_MAP_STAGE3_TYPE_NAME);\n";
   v += "    $finish;\n  end\nendmodule\n";
   write_file(m.scratch.work / "tb.v", v);
-  const std::string out = run_in(m.scratch.work, "iverilog -g2001 -o tb.vvp tb.v && vvp -n tb.vvp");
+  const std::string standard = std::string(file).ends_with(".svh") ? "-g2012" : "-g2001";
+  const std::string out =
+      run_in(m.scratch.work, "iverilog " + standard + " -o tb.vvp tb.v && vvp -n tb.vvp");
   std::string want;
   for (const std::string& line : expected_values(m.image)) want += line + "\n";
   for (const tIMAGE_STAGE& s : m.image.stages) {
@@ -125,6 +130,7 @@ TEST(MapConsumers, TheVerilogHeaderGivesWhereReadmemhPutsEachStage) {
   }
   EXPECT_EQ(out.substr(0, out.rfind('\n', out.size() - 2) + 1), want);
   EXPECT_NE(out.find("Half Band Linear Phase"), std::string::npos) << out;
+  }
 }
 
 TEST(MapConsumers, TheVhdlPackageIsAnalysedAndItsConstantsRead) {

@@ -3,9 +3,13 @@
 // file dropped on the program) changes nothing.
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "fault_inputs.h"
+#include "platform/platform.h"
 #include "run_tool.h"
 
 namespace {
@@ -97,7 +101,7 @@ TEST(Options, OptionsThatCannotBeFollowedAreUsageErrors) {
     const char* error;
   };
   const row rows[] = {
-      {{"--map", "rom.txt"}, "--map \"rom.txt\": the file must end in .h, .vh, .vhd or .json"},
+      {{"--map", "rom.txt"}, "--map \"rom.txt\": the file must end in .h, .vh, .svh, .vhd or .json"},
       {{"--map"}, "--map needs a file: --map rom_map.h"},
       {{"--map", "9rom.h"},
        "--map \"9rom.h\": its name makes the prefix of the names it holds, and \"9rom\" starts "
@@ -126,7 +130,33 @@ TEST(Options, OptionsThatCannotBeFollowedAreUsageErrors) {
       {{"a.txt", "b.txt", "--plot", "r.svg"},
        "--plot draws one stage: it takes one coefficient file at most"},
       {{"--remove-last", "--list"}, "--remove-last takes no other option and no file beside it"},
-      {{"--remove-last", "a.txt"}, "--remove-last takes no other option and no file beside it"},
+      {{"--remove-last", "a.txt"},
+       "--remove-last \"a.txt\": it takes a count of stages from 1 (--remove-last 2), and no file"},
+      {{"--remove-last", "0"},
+       "--remove-last \"0\": it takes a count of stages from 1 (--remove-last 2), and no file"},
+      {{"--remove-last=x"},
+       "--remove-last \"x\": it takes a count of stages from 1 (--remove-last 2), and no file"},
+      {{"--remove-last", "2", "a.txt"}, "--remove-last takes no other option and no file beside it"},
+      // Every option but --map and --export once.
+      {{"--strict", "--strict"}, "--strict is given twice"},
+      {{"--new", "a.txt", "--new"}, "--new is given twice"},
+      {{"--list", "--list"}, "--list is given twice"},
+      {{"--remove-last", "--remove-last"}, "--remove-last is given twice"},
+      {{"--plot", "a.svg", "--plot=b.csv"}, "--plot is given twice"},
+      {{"--map", "a.h", "--width", "8", "--width=8"}, "--width is given twice"},
+      {{"--map", "a.h", "--depth=8", "--depth", "9"}, "--depth is given twice"},
+      // --name=VALUE, and a value where none is taken.
+      {{"--map=rom.txt"}, "--map \"rom.txt\": the file must end in .h, .vh, .svh, .vhd or .json"},
+      {{"--export=", "--list"}, "--export \"\": the file must end in .mif, .coe or .mem"},
+      {{"--map=r.h", "--width=65"}, "--width needs a word width from 1 to 64 bits"},
+      {{"--strict=yes"}, "--strict takes no value: \"--strict=yes\""},
+      {{"--list=all"}, "--list takes no value: \"--list=all\""},
+      // One file written twice, or a file the command reads, however it is named.
+      {{"--map", "a.h", "--map", "./a.h"},
+       "--map \"./a.h\": the command writes that file already (--map \"a.h\"); choose another name"},
+      {{"--export", "x.mif", "--map=rom.h", "--export", "sub/../x.mif"},
+       "--export \"sub/../x.mif\": the command writes that file already (--export \"x.mif\"); "
+       "choose another name"},
       {{"--new", "--list"},
        "--list, --map and --export read coef.mem and convert nothing: they take no --plot, "
        "--strict, --new or coefficient file beside them"},
@@ -151,6 +181,79 @@ TEST(Options, OptionsThatCannotBeFollowedAreUsageErrors) {
     EXPECT_EQ(got.err, platform_lines("error: " + std::string(r.error) +
                                       "; tapmem --help lists the options\n"));
     EXPECT_EQ(dir_files(scratch.work), before);
+  }
+}
+
+TEST(Options, AnOutputIsHeldAgainstTheCommandsFilesByIdentity) {
+  struct row {
+    const char* what;
+    std::vector<std::string> args;  // "@" stands for the working folder's absolute path
+    std::function<bool(const fs::path&)> make;  // false: the system cannot make it here
+    const char* error;
+  };
+  const auto none = [](const fs::path&) { return true; };
+  const auto link_to = [](const char* target, const char* link, bool hard) {
+    return [=](const fs::path& dir) {
+      std::error_code ec;
+      if (hard) {
+        fs::create_hard_link(dir / target, dir / link, ec);
+      } else {
+        fs::create_symlink(dir / target, dir / link, ec);
+      }
+      return !ec;
+    };
+  };
+  const row rows[] = {
+      {"an absolute path", {"--export", "@/coef.mem"}, none,
+       "--export \"@/coef.mem\": the command reads that file; choose another name"},
+      {"a .. through the folder above", {"--map", "x.h", "--export", "../work/coef.mem"}, none,
+       "--export \"../work/coef.mem\": the command reads that file; choose another name"},
+      {"a hard link", {"--export", "hard.mem"}, link_to("coef.mem", "hard.mem", true),
+       "--export \"hard.mem\": the command reads that file; choose another name"},
+      {"a symbolic link", {"--export", "link.coe"}, link_to("coef.mem", "link.coe", false),
+       "--export \"link.coe\": the command reads that file; choose another name"},
+      {"a link to df_param.txt", {"--plot", "p.svg"}, link_to("df_param.txt", "p.svg", false),
+       "--plot \"p.svg\": the command reads that file; choose another name"},
+      {"a coefficient file by its absolute path",
+       {"f.csv", "--plot", "@/f.csv"},
+       [](const fs::path& dir) {
+         write_file(dir / "f.csv", kCoef);
+         return true;
+       },
+       "--plot \"@/f.csv\": the command reads that file; choose another name"},
+      {"one output twice through a link", {"--map", "a.h", "--map", "b.h"},
+       link_to("a.h", "b.h", false),
+       "--map \"b.h\": the command writes that file already (--map \"a.h\"); choose another name"},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.what);
+    scratch_dir scratch;
+    fill(scratch);
+    write_file(scratch.work / "a.h", "");
+    if (!r.make(scratch.work)) continue;  // Windows without the right to make links
+    const std::string at = scratch.work.string();
+    std::vector<std::string> args;
+    for (std::string arg : r.args) {
+      if (arg.starts_with("@")) arg = at + arg.substr(1);
+      args.push_back(arg);
+    }
+    std::string error = r.error;
+    if (const std::size_t mark = error.find('@'); mark != std::string::npos) {
+      error.replace(mark, 1, at);
+    }
+    const auto before = dir_files(scratch.work);
+    const run_result got = run_with(scratch, args);
+    EXPECT_EQ(got.status, 2);
+    EXPECT_EQ(got.err, platform_lines("error: " + error + "; tapmem --help lists the options\n"));
+    EXPECT_EQ(dir_files(scratch.work), before);
+  }
+  if (kOnWindows) {  // names that differ only in letter case are one file
+    scratch_dir scratch;
+    fill(scratch);
+    std::string upper = scratch.work.string() + "\\COEF.MEM";
+    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    const run_result got = run_with(scratch, {"--export", upper});
+    EXPECT_EQ(got.status, 2) << got.err;
   }
 }
 

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <string>
 #include <thread>
 
 #include "fault_inputs.h"
+#include "platform/platform.h"
 #include "run_tool.h"
 
 namespace {
@@ -90,6 +92,40 @@ TEST(Pauses, AFailureRunPausesOnce) {
   run.type("k");
   ASSERT_TRUE(run.ends(5000ms));
   EXPECT_EQ(run.status, 1);
+}
+
+TEST(Pauses, ANamedFileThatCannotBeReadFailsBeforeTheFirstPause) {
+  struct row {
+    const char* what;
+    std::function<void(const fs::path&)> make;  // the second file, made or not
+    const char* error;  // POSIX; Windows gives its own reason
+  };
+  const row rows[] = {
+      {"missing", [](const fs::path&) {},
+       "error: hb_2.txt: cannot be opened for reading: No such file or directory\n"},
+      {"a folder", [](const fs::path& at) { fs::create_directory(at); },
+       "error: hb_2.txt: cannot be opened for reading: Is a directory\n"},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.what);
+    scratch_dir scratch;
+    write_file(scratch.work / "df_param.txt", kParams);
+    write_file(scratch.work / "hb1.txt", kCoef);
+    r.make(scratch.work / "hb_2.txt");
+    live_run run(scratch.work, {"hb1.txt", "hb_2.txt", "lp.txt"});
+    ASSERT_TRUE(run.shows("\tGain: 1\n"));
+    EXPECT_FALSE(run.ends(300ms)) << "the failure run did not pause";
+    run.type("k");  // the one pause of a failure run
+    ASSERT_TRUE(run.ends(5000ms));
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(read_file(run.out_path).find("Find header"), std::string::npos)
+        << "the first file was read before the failure";
+    const std::string err = read_file(scratch.work.parent_path() / "stderr");
+    if (!kOnWindows) {
+      EXPECT_EQ(err, r.error);
+    }
+    EXPECT_EQ(err.rfind("error: hb_2.txt: cannot be opened for reading: ", 0), 0u) << err;
+  }
 }
 
 }  // namespace

@@ -66,8 +66,9 @@ TEST(PlotRun, APlotThatCannotBeWrittenIsAnErrorAndTheStageStays) {
   fill(scratch);
   const run_result r = run_with(scratch, {"--plot", "missing/plot.csv"});
   EXPECT_EQ(r.status, 1);
-  EXPECT_NE(r.err.find("error: missing/plot.csv: the plot cannot be written: No such file or "
-                       "directory; the stage was appended to coef.mem, only the plot is missing\n"),
+  EXPECT_NE(r.err.find(platform_lines(
+                "error: missing/plot.csv: the plot cannot be written: No such file or directory; "
+                "the stage was appended to coef.mem, only the plot is missing\n")),
             std::string::npos)
       << r.err;
   EXPECT_NE(r.out.find(" -- FIR polyphase length: 3"), std::string::npos);

@@ -30,6 +30,11 @@ struct tFAILURE {
                                     // its pause), with exit status 1: coef.txt held no header
 };
 
+// The reason for a file that the tool will neither read nor write: its files must be regular
+// files, and a FIFO or a device would make a run wait or read without end.
+inline constexpr const char* kNotRegular =
+    "is not a regular file (a FIFO or a device), so the tool neither reads nor writes it";
+
 // The exception a failure travels as; what() is its message.
 class failure_error : public std::runtime_error {
  public:

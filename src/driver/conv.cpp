@@ -15,6 +15,7 @@
 #include "memimage/mem_file.h"
 #include "memimage/stage.h"
 #include "params/params.h"
+#include "platform/platform.h"
 #include "textio/file_open.h"
 #include "textio/lines.h"
 
@@ -53,7 +54,7 @@ tSTAGE convert_section(std::fstream& coef_file, const std::string& coef_name,
   tSTAGE stage = stage_build(tParam, coef.data(), count, type);  // may fail: no file touched
   if (first) warn_param_lines(param_notes);
   warn_coef_reading(coef_name, notes, left);
-  warn_stage_losses(stage, coef_name, param_notes.set);
+  warn_stage_losses(stage, coef_name, param_notes.set, first);
   if (options.strict && warnings_reported() > 0) {
     fail("--strict", count_of(warnings_reported(), "warning") +
                          " above: no stage was appended, and coef.mem is as it was");
@@ -101,10 +102,22 @@ void convert_file(const std::string& coef_name, bool named, const tPARAM_NOTES& 
   fail(std::move(none));
 }
 
+// Fails for a coefficient file named on the command line that cannot be opened for reading or
+// is not a regular file (a folder included, which POSIX opens).
+void check_named_file(const std::string& name) {
+  tREAD_FILE file;
+  std::error_code error = read_file_open(name, file);
+  const bool regular = file.regular, folder = file.folder;
+  read_file_close(file);
+  if (!error && folder) error = std::make_error_code(std::errc::is_a_directory);
+  if (error) fail_system(name, "cannot be opened for reading", error);
+  if (!regular) fail(name, kNotRegular);
+}
+
 }  // namespace
 
 void pause_for_key() {
-  std::cin.get();
+  if (!terminal_key_wait()) std::cin.get();  // not a terminal: one byte, at once at the end
 }
 
 void print_length_line(std::int32_t coef_num) {
@@ -115,8 +128,10 @@ std::int32_t conv(const std::vector<std::string>& coef_names, tINFO* info, tSTAG
                   const tRUN_OPTIONS& options) {
   tPARAM_NOTES param_notes{};
   df_param_read(&param_notes);
-  pause_for_key();
   const bool named = !coef_names.empty();
+  // A misspelled name fails before the pause, not after the files before it.
+  for (const std::string& name : coef_names) check_named_file(name);
+  pause_for_key();
   const std::vector<std::string> names =
       named ? coef_names : std::vector<std::string>{kCoefFileName};
   std::string text;  // every stage of the command, written under one lock

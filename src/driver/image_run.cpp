@@ -11,20 +11,17 @@
 
 namespace {
 
-// Writes the output `file` of `role` (map or export) for `image`, whole or not at all, and
-// says so on the console after `said`.
-void write_output(eOUTPUT_ROLE role, const std::string& file, const tIMAGE& image,
-                  const tIMAGE_SHAPE& shape, std::string_view what, std::string_view said) {
-  if (file.empty()) return;
-  const tOUTPUT_FORMAT* format = output_format(role, file);  // the options made sure of it
-  file_replace(file, format->write_image(image, shape, kMemName, file), what);
-  std::cout << said << file << std::endl;
+// The console line that reports an output: what it is, the file, and the memory it describes.
+std::string output_line(const tOUTPUT_REQUEST& output, const tIMAGE_SHAPE& shape) {
+  return std::string(output.role == OUTPUT_MAP ? " -- Map: " : " -- Export: ") + output.file +
+         " (width " + std::to_string(shape.width) + " bits, depth " +
+         std::to_string(shape.depth) + " words)";
 }
 
 }  // namespace
 
 bool image_requested(const tIMAGE_REQUEST& request) {
-  return request.list || !request.map_file.empty() || !request.export_file.empty();
+  return request.list || !request.outputs.empty();
 }
 
 void image_run(const tIMAGE_REQUEST& request) {
@@ -32,8 +29,20 @@ void image_run(const tIMAGE_REQUEST& request) {
   const tIMAGE& image = read.image;
   if (request.list) image_list(image, kMemName, std::cout, !read.failure);
   if (read.failure) fail(*read.failure);
-  if (request.map_file.empty() && request.export_file.empty()) return;
+  if (request.outputs.empty()) return;
   const tIMAGE_SHAPE shape = image_shape(image, kMemName, request.shape);
-  write_output(OUTPUT_MAP, request.map_file, image, shape, "map", " -- Map: ");
-  write_output(OUTPUT_EXPORT, request.export_file, image, shape, "export", " -- Export: ");
+  // Every output is made before any is written: a data error writes none.
+  std::vector<std::string> texts;
+  for (const tOUTPUT_REQUEST& output : request.outputs) {
+    const tOUTPUT_FORMAT* format = output_format(output.role, output.file);  // the options made sure
+    texts.push_back(format->write_image(image, shape, kMemName, output.file));
+  }
+  std::string written;  // the outputs written so far, for the failure of a later one
+  for (std::size_t k = 0; k < request.outputs.size(); ++k) {
+    const tOUTPUT_REQUEST& output = request.outputs[k];
+    file_replace(output.file, texts[k], output.role == OUTPUT_MAP ? "map" : "export",
+                 written.empty() ? "" : "; written before it: " + written);
+    std::cout << output_line(output, shape) << std::endl;
+    written += (written.empty() ? "" : ", ") + output.file;
+  }
 }

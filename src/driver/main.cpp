@@ -53,8 +53,8 @@ int main(int argc, char** argv) {
     tCOMMAND command;
     if (answer_options(argc, argv, std::cout, command)) return 0;
     platform_setup();
-    if (command.remove_last) {
-      image_remove_last();
+    if (command.remove_last > 0) {
+      image_remove_last(command.remove_last);
     } else if (image_requested(command.image)) {
       image_run(command.image);
     } else {

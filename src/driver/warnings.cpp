@@ -85,15 +85,16 @@ void warn_beyond_width(const tSTAGE& s, const std::string& coef_name) {
            " affected");
 }
 
-// Warns when words do not hold every bit of a coefficient, and when every stored word is zero.
-void warn_words(const tSTAGE& s) {
+// Warns when words do not hold every bit of a coefficient (said once a command, for its first
+// stage: it depends on df_param.txt alone), and when every stored word is zero.
+void warn_words(const tSTAGE& s, bool first) {
   const tDF_PARAM& param = s.param;
   const std::string in_len = "Input Len (bits) " + std::to_string(param.in_len);
   const std::string out_len = "Output Len (bits) " + std::to_string(param.out_len);
-  if (param.in_len < param.out_len) {
+  if (first && param.in_len < param.out_len) {
     warn(kParamFileName,
          in_len + " is below " + out_len + ": the stage in coef.mem has no data word");
-  } else if (param.in_len % param.out_len != 0) {
+  } else if (first && param.in_len % param.out_len != 0) {
     const std::int32_t kept = param.in_len / param.out_len * param.out_len;
     warn(kParamFileName, out_len + " does not divide " + in_len + ": bits " + std::to_string(kept) +
                              " to " + std::to_string(param.in_len - 1) +
@@ -150,9 +151,10 @@ void warn_coef_reading(const std::string& coef_name, const tREAD_NOTES& notes, s
   }
 }
 
-void warn_stage_losses(const tSTAGE& stage, const std::string& coef_name, const bool* set) {
+void warn_stage_losses(const tSTAGE& stage, const std::string& coef_name, const bool* set,
+                       bool first) {
   warn_not_symmetric(stage, coef_name);
   warn_centre_shift(stage, coef_name, set);
   warn_beyond_width(stage, coef_name);
-  warn_words(stage);
+  warn_words(stage, first);
 }

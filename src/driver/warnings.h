@@ -21,5 +21,8 @@ void warn_coef_reading(const std::string& coef_name, const tREAD_NOTES& notes, s
 // Warns about what `stage` loses of the filter as given: a symmetric structure stored from taps
 // that are not symmetric, centre-tap bits shifted out, an unshifted half-band centre because no
 // line sets the shift, scaled coefficients beyond in_len bits, bits that no word holds, and a
-// stage whose every word is zero. `set` tells which keys of df_param.txt a line sets.
-void warn_stage_losses(const tSTAGE& stage, const std::string& coef_name, const bool* set);
+// stage whose every word is zero. `set` tells which keys of df_param.txt a line sets. The
+// warnings that depend on df_param.txt alone (bits that no word holds) are said for the
+// `first` stage of a command only.
+void warn_stage_losses(const tSTAGE& stage, const std::string& coef_name, const bool* set,
+                       bool first);

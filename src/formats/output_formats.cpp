@@ -21,6 +21,8 @@ std::string plot_csv_text(const tSTAGE& stage) {
 constexpr tOUTPUT_FORMAT kFormats[] = {
     {OUTPUT_MAP, ".h", "a C header", map_c_text, nullptr, map_prefix_error},
     {OUTPUT_MAP, ".vh", "Verilog localparams", map_verilog_text, nullptr, map_prefix_error},
+    {OUTPUT_MAP, ".svh", "SystemVerilog localparams", map_verilog_text, nullptr,
+     map_prefix_error},
     {OUTPUT_MAP, ".vhd", "a VHDL package", map_vhdl_text, nullptr, map_vhdl_name_error},
     {OUTPUT_MAP, ".json", "JSON", map_json_text, nullptr, nullptr},
     {OUTPUT_EXPORT, ".mif", "a MIF", export_mif_text, nullptr, nullptr},

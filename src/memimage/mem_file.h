@@ -29,10 +29,6 @@ enum eMEM_WRITE : std::int32_t {
 // file (a FIFO, a device) is refused before any read or write.
 void mem_write(const std::string& name, std::string_view text, eMEM_WRITE how);
 
-// A file that the tool will neither read nor write: coef.mem must be a regular file.
-inline constexpr const char* kNotRegular =
-    "is not a regular file (a FIFO or a device), so the tool neither reads nor writes it";
-
 // Opens the file `name` (never creating it), holds its lock, and cuts it to the size that
 // `keep` gives for its bytes, under a rollback record as mem_write does; `keep` may fail to
 // leave the file as it is. Fails naming the file for a file that cannot be opened, read or cut.

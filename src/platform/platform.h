@@ -79,6 +79,7 @@ std::error_code append_file_close(tAPPEND_FILE& file);
 struct tREAD_FILE {
   std::intptr_t handle = -1;  // the descriptor or handle; -1 when not open
   bool regular = true;        // a regular file, not a FIFO or a device
+  bool folder = false;        // a folder (which POSIX opens for reading)
 };
 
 // Opens `name` for reading without waiting (not even on a FIFO); `file.regular` tells whether
@@ -125,8 +126,31 @@ std::error_code file_rename_over(const std::string& from, const std::string& to)
 // Removes the file `name`.
 std::error_code file_remove(const std::string& name);
 
+// Which file a name leads to, through links and any spelling of its path. A name that leads to
+// no file yet is known by its folder and its last part.
+struct tFILE_ID {
+  bool known = false;   // the name, or its folder, could be examined
+  bool exists = false;  // a file (or folder) is there; else the ids are its folder's
+  std::uint64_t device = 0, index = 0;  // POSIX: st_dev, st_ino; Windows: volume serial, file index
+  std::string leaf;     // the last part of the name, where nothing is there yet
+};
+
+// The identity of the file `name` leads to.
+tFILE_ID file_id(const std::string& name);
+
+// True when both identities are known and are the same file: the same device and index; or,
+// for names that lead to nothing yet, the same folder and the same last part (in any letter
+// case on Windows, whose names ignore it).
+bool same_file(const tFILE_ID& a, const tFILE_ID& b);
+
 // A number that differs between processes and between calls, for names nobody else takes.
 std::uint64_t unique_number();
+
+// On a terminal, waits for one key, without Enter: the terminal's line mode and echo are off
+// for that one read, which takes all the bytes the key sent (an arrow key sends several), and
+// are restored on every way out, Ctrl-C included. False, at once, where standard input is no
+// terminal.
+bool terminal_key_wait();
 
 // Faults that the tests inject where they cannot make them real: each, when not 0, is the
 // errno value that every such call gives (open, lock), or after how many writes a write

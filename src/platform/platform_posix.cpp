@@ -2,11 +2,13 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <filesystem>
 #include <new>
 
 #include "platform/platform.h"
@@ -49,14 +51,26 @@ std::error_code read_from_start(int fd, std::string& bytes) {
 }
 
 // Opens `name` with `flags` and O_NONBLOCK, so that a FIFO does not make the open wait; then
-// tells whether it is a regular file, and clears O_NONBLOCK again.
-int open_no_wait(const char* name, int flags, mode_t mode, bool& regular) {
+// tells whether it is a regular file or a folder, and clears O_NONBLOCK again.
+int open_no_wait(const char* name, int flags, mode_t mode, bool& regular, bool* folder = nullptr) {
   const int fd = open(name, flags | O_NONBLOCK | O_CLOEXEC, mode);
   if (fd < 0) return fd;
   struct stat st {};
-  regular = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+  const bool known = fstat(fd, &st) == 0;
+  regular = known && S_ISREG(st.st_mode);
+  if (folder != nullptr) *folder = known && S_ISDIR(st.st_mode);
   fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   return fd;
+}
+
+// The terminal's settings while a pause has changed them; restored by the signal that ends it.
+termios g_terminal{};
+
+// Puts the terminal back and ends the process as the signal `sig` would have.
+void restore_terminal_and_end(int sig) {
+  tcsetattr(STDIN_FILENO, TCSANOW, &g_terminal);  // async-signal-safe
+  std::signal(sig, SIG_DFL);
+  raise(sig);
 }
 
 // Writes all of `bytes` to `fd` where it stands.
@@ -161,7 +175,7 @@ std::error_code append_file_close(tAPPEND_FILE& file) {
 
 std::error_code read_file_open(const std::string& name, tREAD_FILE& file) {
   file = {};
-  const int fd = open_no_wait(name.c_str(), O_RDONLY, 0, file.regular);
+  const int fd = open_no_wait(name.c_str(), O_RDONLY, 0, file.regular, &file.folder);
   if (fd < 0) return last_error();
   file.handle = fd;
   return {};
@@ -229,6 +243,51 @@ std::error_code file_rename_over(const std::string& from, const std::string& to)
 
 std::error_code file_remove(const std::string& name) {
   return unlink(name.c_str()) == 0 ? std::error_code() : last_error();
+}
+
+tFILE_ID file_id(const std::string& name) {
+  tFILE_ID id;
+  struct stat st {};
+  if (stat(name.c_str(), &st) == 0) {
+    id = {true, true, static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino), {}};
+    return id;
+  }
+  if (errno != ENOENT) return id;
+  const std::filesystem::path path(name);
+  const std::string folder = path.has_parent_path() ? path.parent_path().string() : ".";
+  if (stat(folder.c_str(), &st) != 0) return id;
+  id = {true, false, static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino),
+        path.filename().string()};
+  return id;
+}
+
+bool same_file(const tFILE_ID& a, const tFILE_ID& b) {
+  return a.known && b.known && a.exists == b.exists && a.device == b.device &&
+         a.index == b.index && a.leaf == b.leaf;
+}
+
+bool terminal_key_wait() {
+  termios saved{};
+  if (!isatty(STDIN_FILENO) || tcgetattr(STDIN_FILENO, &saved) != 0) return false;
+  g_terminal = saved;
+  termios one_key = saved;
+  one_key.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
+  one_key.c_cc[VMIN] = 1;
+  one_key.c_cc[VTIME] = 0;
+  // The signals that end the process while it waits put the terminal back first.
+  constexpr int kEnding[] = {SIGINT, SIGTERM, SIGQUIT, SIGHUP};
+  struct sigaction restore {}, before[4]{};
+  restore.sa_handler = restore_terminal_and_end;
+  sigemptyset(&restore.sa_mask);
+  for (int k = 0; k < 4; ++k) sigaction(kEnding[k], &restore, &before[k]);
+  if (tcsetattr(STDIN_FILENO, TCSANOW, &one_key) == 0) {
+    char keys[64];  // every byte that one key sends at once
+    while (read(STDIN_FILENO, keys, sizeof keys) < 0 && errno == EINTR) {
+    }
+    tcsetattr(STDIN_FILENO, TCSANOW, &saved);
+  }
+  for (int k = 0; k < 4; ++k) sigaction(kEnding[k], &before[k], nullptr);
+  return true;
 }
 
 std::uint64_t unique_number() {

@@ -333,6 +333,76 @@ std::error_code file_remove(const std::string& name) {
   return DeleteFileA(name.c_str()) ? std::error_code() : last_error();
 }
 
+namespace {
+
+// The console's input mode while a pause has changed it; restored by a Ctrl-C that ends it.
+HANDLE g_console = nullptr;
+DWORD g_console_mode = 0;
+
+BOOL WINAPI restore_console(DWORD) {
+  SetConsoleMode(g_console, g_console_mode);
+  return FALSE;  // the next handler ends the process as usual
+}
+
+// The identity of the file or folder `name`, opened for no access at all.
+bool handle_id(const std::string& name, tFILE_ID& id) {
+  const HANDLE h = CreateFileA(name.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                               nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return false;
+  BY_HANDLE_FILE_INFORMATION info{};
+  const bool known = GetFileInformationByHandle(h, &info);
+  CloseHandle(h);
+  if (!known) return false;
+  id.known = true;
+  id.device = info.dwVolumeSerialNumber;
+  id.index = (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
+  return true;
+}
+
+}  // namespace
+
+tFILE_ID file_id(const std::string& name) {
+  tFILE_ID id;
+  if (handle_id(name, id)) {
+    id.exists = true;
+    return id;
+  }
+  const DWORD why = GetLastError();
+  if (why != ERROR_FILE_NOT_FOUND) return id;
+  const std::size_t cut = name.find_last_of("\\/:");
+  const std::string folder = cut == std::string::npos ? "." : name.substr(0, cut + 1);
+  if (!handle_id(folder, id)) return id;
+  id.leaf = name.substr(cut == std::string::npos ? 0 : cut + 1);
+  for (char& c : id.leaf) {  // names ignore the case of their ASCII letters
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return id;
+}
+
+bool same_file(const tFILE_ID& a, const tFILE_ID& b) {
+  return a.known && b.known && a.exists == b.exists && a.device == b.device &&
+         a.index == b.index && a.leaf == b.leaf;
+}
+
+bool terminal_key_wait() {
+  const HANDLE in = GetStdHandle(STD_INPUT_HANDLE);
+  DWORD mode = 0;
+  if (in == INVALID_HANDLE_VALUE || !GetConsoleMode(in, &mode)) return false;
+  g_console = in;
+  g_console_mode = mode;
+  SetConsoleCtrlHandler(restore_console, TRUE);
+  if (SetConsoleMode(in, mode & ~static_cast<DWORD>(ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT))) {
+    INPUT_RECORD event{};
+    DWORD got = 0;
+    while (ReadConsoleInputA(in, &event, 1, &got) && got == 1) {
+      if (event.EventType == KEY_EVENT && event.Event.KeyEvent.bKeyDown) break;
+    }
+    SetConsoleMode(in, mode);
+  }
+  SetConsoleCtrlHandler(restore_console, FALSE);
+  return true;
+}
+
 std::uint64_t unique_number() {
   static std::uint64_t calls = 0;
   LARGE_INTEGER now{};
