@@ -37,7 +37,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::istringstream in(std::string(reinterpret_cast<const char*>(data + 4), size - 4));
   std::vector<std::int64_t> coef(COEF_MAX, 0);
   try {
-    if (file_str_find(in, "Numerator:") != 0) return 0;
+    tDESCRIPTION description;
+    std::int64_t header_line = 0;
+    if (file_str_find(in, "Numerator:", &header_line, &description) != 0) return 0;
+    if (description.format_line > header_line || description.length_line > header_line) std::abort();
     tREAD_NOTES notes{};
     const std::int32_t n = file_coef_read(in, coef.data(), param.in_len, 1, &notes);
     if (n < 0 || n > COEF_MAX) std::abort();

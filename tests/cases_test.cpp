@@ -71,4 +71,42 @@ TEST_P(Case, RunMatchesTheExpectedConsoleAndFiles) {
 INSTANTIATE_TEST_SUITE_P(Cases, Case, ::testing::ValuesIn(case_names()),
                          [](const auto& info) { return info.param; });
 
+// Every case of a conversion that completes with a warning fails under --strict instead: the
+// warnings, then the error, no stage, and every file as it was.
+TEST(Strict, EveryWarningOfACaseFailsTheRun) {
+  int cases = 0;
+  for (const std::string& name : case_names()) {
+    const fs::path dir = fs::path(TAPMEM_CASES) / name;
+    const std::string err = read_file(dir / "expect" / "stderr");
+    std::vector<std::string> args;
+    if (fs::exists(dir / "args")) args = split_lines(read_file(dir / "args"));
+    const bool converts = std::none_of(args.begin(), args.end(), [](const std::string& a) {
+      return a.starts_with("--list") || a.starts_with("--map") || a.starts_with("--export") ||
+             a.starts_with("--remove-last") || a == "--strict";
+    });
+    if (!converts || err.find("warning: ") == std::string::npos ||
+        read_file(dir / "expect" / "status") != "0\n") {
+      continue;
+    }
+    SCOPED_TRACE(name);
+    ++cases;
+    scratch_dir scratch;
+    if (fs::exists(dir / "in")) {
+      for (const auto& entry : fs::directory_iterator(dir / "in")) {
+        fs::copy_file(entry.path(), scratch.work / entry.path().filename());
+      }
+    }
+    const auto before = dir_files(scratch.work);
+    run_options options;
+    options.args = {"--strict"};
+    options.args.insert(options.args.end(), args.begin(), args.end());
+    const run_result got = run_tool(scratch.work, options);
+    EXPECT_EQ(got.status, 1);
+    EXPECT_NE(got.err.find("error: --strict: "), std::string::npos) << got.err;
+    auto after = dir_files(scratch.work);
+    EXPECT_EQ(after, before);
+  }
+  EXPECT_GT(cases, 20);
+}
+
 }  // namespace

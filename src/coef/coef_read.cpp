@@ -47,6 +47,39 @@ void note_number_form(tREAD_NOTES& noted, std::string_view digits, std::int64_t 
   }
 }
 
+// The hex digits of the number that ends at `end` in `line`, as written: behind blanks, a
+// sign and 0x, leading zeros included.
+std::string_view written_digits(std::string_view line, std::size_t end) {
+  std::size_t start = 0;
+  while (start < end && numconv_detail::is_space(line[start])) ++start;
+  if (start < end && (line[start] == '+' || line[start] == '-')) ++start;
+  if (end - start > 2 && line[start] == '0' && (line[start + 1] == 'x' || line[start + 1] == 'X')) {
+    start += 2;
+  }
+  return line.substr(start, end - start);
+}
+
+// Notes what the width a number is written with says of the file's words: bits above in_len
+// that are no sign extension (a wider export), the digit count the numbers share, and a top bit
+// set at that width (a narrower export read as positive).
+void note_number_width(tREAD_NOTES& noted, std::string_view line, std::size_t end,
+                       std::int64_t value, std::int32_t in_len, std::int64_t line_no,
+                       std::int64_t read) {
+  if (line.substr(0, end).find('-') != std::string_view::npos) return;  // taken with its sign
+  const auto digits = static_cast<std::int32_t>(written_digits(line, end).size());
+  noted.digits = noted.lines_read == 1 || noted.digits == digits ? digits : -1;
+  const auto bits = static_cast<std::uint64_t>(value);
+  if (digits <= 16 && ((bits >> (4 * digits - 1)) & 1u) != 0) {
+    note_line(noted.top_bit, line_no, line, std::to_string(read));
+  }
+  const std::int32_t written = digits > 16 ? 64 : 4 * digits;  // the value holds below 2^63
+  if (written <= in_len || in_len >= 64) return;
+  const std::uint64_t above = bits >> in_len;
+  const std::uint64_t ones = (std::uint64_t{1} << (written - in_len)) - 1;  // below 64 bits
+  const bool sign_extended = digits <= 16 && above == ones && ((bits >> (in_len - 1)) & 1u) != 0;
+  if (above != 0 && !sign_extended) note_line(noted.wider, line_no, line, std::to_string(read));
+}
+
 // Shows a stored coefficient as " - coef string [count]: value", built in `shown`.
 void show_coef(std::string& shown, std::int32_t count, std::int64_t value) {
   shown = " - coef string [";
@@ -59,12 +92,14 @@ void show_coef(std::string& shown, std::int32_t count, std::int64_t value) {
 
 }  // namespace
 
-std::int32_t file_str_find(std::istream& fs, const std::string& text, std::int64_t* header_line) {
+std::int32_t file_str_find(std::istream& fs, const std::string& text, std::int64_t* header_line,
+                           tDESCRIPTION* description) {
   if (!fs.bad()) fs.clear();
   fs.seekg(0);
   skip_byte_order_mark(fs);
   std::string line;
   for (std::int64_t line_no = 1; read_line(fs, line); ++line_no) {
+    if (description != nullptr) describe_line(*description, line, line_no);
     if (line.find(text) == std::string::npos) continue;
     std::cout << " Find header : " << line << std::endl;
     std::cout << " Loading coefficients..." << std::endl;
@@ -98,7 +133,9 @@ std::int32_t file_coef_read(std::istream& fs, std::int64_t* coef, std::int32_t i
       fail_line(file, line_no, "the coefficient is beyond the signed 64-bit range", line);
     }
     coef[count] = sign_extend(value, in_len);
+    ++noted.lines_read;
     note_number_form(noted, std::string_view(line).substr(0, end), line_no, line, coef[count]);
+    note_number_width(noted, line, end, value, in_len, line_no, coef[count]);
     if (has_other_text(std::string_view(line).substr(end))) {
       note_line(noted.ignored_text, line_no, line, std::to_string(coef[count]));
     }

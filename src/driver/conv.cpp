@@ -27,8 +27,8 @@ constexpr const char* kHeaderText = "Numerator:";
 // the coefficients, builds the stage and says what it loses; `first` is the command's first
 // file, which also says what the parameter lines lose.
 tSTAGE convert_section(std::fstream& coef_file, const std::string& coef_name,
-                       std::int64_t header_line, const tPARAM_NOTES& param_notes, bool first,
-                       const tRUN_OPTIONS& options) {
+                       std::int64_t header_line, const tDESCRIPTION& description,
+                       const tPARAM_NOTES& param_notes, bool first, const tRUN_OPTIONS& options) {
   if (const std::string error = param_range_error(tParam, param_notes.set); !error.empty()) {
     fail(kParamFileName, error);
   }
@@ -54,6 +54,7 @@ tSTAGE convert_section(std::fstream& coef_file, const std::string& coef_name,
   tSTAGE stage = stage_build(tParam, coef.data(), count, type);  // may fail: no file touched
   if (first) warn_param_lines(param_notes);
   warn_coef_reading(coef_name, notes, left);
+  warn_coef_width(coef_name, notes, description, tParam.in_len);
   warn_stage_losses(stage, coef_name, param_notes.set, first);
   if (options.strict && warnings_reported() > 0) {
     fail("--strict", count_of(warnings_reported(), "warning") +
@@ -86,8 +87,10 @@ void convert_file(const std::string& coef_name, bool named, const tPARAM_NOTES& 
   if (skip_byte_order_mark(coef_file) == TEXT_UTF16) fail(coef_name, kUtf16Reason);
   if (coef_file.bad()) fail_system(coef_name, "the file cannot be read", stream_error());
   std::int64_t header_line = 0;
-  if (file_str_find(coef_file, kHeaderText, &header_line) == 0) {
-    stage = convert_section(coef_file, coef_name, header_line, param_notes, first, options);
+  tDESCRIPTION description;
+  if (file_str_find(coef_file, kHeaderText, &header_line, &description) == 0) {
+    stage = convert_section(coef_file, coef_name, header_line, description, param_notes, first,
+                            options);
     return;
   }
   if (read_failed(coef_file)) fail_system(coef_name, "the file cannot be read", stream_error());

@@ -50,6 +50,8 @@ constexpr std::string_view kUsageIntro =
 constexpr std::string_view kUsageMiddle =
     "--strict     a run that would warn about what it stores (taps that are not\n"
     "             symmetric, centre-tap bits shifted out, a list that looks decimal,\n"
+    "             numbers wider or narrower than Input Len, a file whose own\n"
+    "             description (Numerator: s18,17, Arithmetic, Filter Length) disagrees,\n"
     "             text after a value, ...) fails instead: no stage, exit status 1;\n"
     "             for builds and scripts\n"
     "--new        the stages of this command replace what coef.mem held (a rebuild)\n"

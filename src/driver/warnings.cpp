@@ -52,7 +52,8 @@ void warn_centre_shift(const tSTAGE& s, const std::string& coef_name, const bool
   const std::int32_t shift = s.param.hb_shift;
   if (set != nullptr && !set[PARAM_HB_SHIFT]) {
     warn(kParamFileName, "no line sets \"" + std::string(param_key(PARAM_HB_SHIFT)) +
-                             "\", so the half-band centre tap is stored unshifted");
+                             "\", so the half-band centre tap of " + coef_name +
+                             " is stored unshifted");
   }
   if (shift == 0 || (s.centre_read & ((std::int64_t{1} << shift) - 1)) == 0) return;
   warn(kParamFileName, "HB central tap shift (bits) " + std::to_string(shift) +
@@ -76,8 +77,9 @@ void warn_beyond_width(const tSTAGE& s, const std::string& coef_name) {
   const std::int64_t read = s.given[index];
   const std::int64_t high = signed_high(param.in_len);
   const std::string bits = std::to_string(param.in_len);
-  warn(fits_signed(read, param.in_len) ? kParamFileName : coef_name,
-       "coefficient " + std::to_string(index + 1) + " is " +
+  const bool by_gain = fits_signed(read, param.in_len);  // else the file's own number
+  warn(by_gain ? kParamFileName : coef_name,
+       "coefficient " + std::to_string(index + 1) + (by_gain ? " of " + coef_name : "") + " is " +
            std::to_string(s.stored[first_beyond]) + " once scaled by the gain " +
            format_real(param.gain) + ", beyond the signed " + bits + "-bit range " +
            std::to_string(-high - 1) + " to " + std::to_string(high) +
@@ -87,7 +89,7 @@ void warn_beyond_width(const tSTAGE& s, const std::string& coef_name) {
 
 // Warns when words do not hold every bit of a coefficient (said once a command, for its first
 // stage: it depends on df_param.txt alone), and when every stored word is zero.
-void warn_words(const tSTAGE& s, bool first) {
+void warn_words(const tSTAGE& s, const std::string& coef_name, bool first) {
   const tDF_PARAM& param = s.param;
   const std::string in_len = "Input Len (bits) " + std::to_string(param.in_len);
   const std::string out_len = "Output Len (bits) " + std::to_string(param.out_len);
@@ -103,8 +105,8 @@ void warn_words(const tSTAGE& s, bool first) {
   for (const std::int64_t v : s.stored) {
     if (v != 0) return;
   }
-  warn(kParamFileName, "the gain " + format_real(param.gain) +
-                           " scales every coefficient to 0, so every data word in coef.mem is "
+  warn(kParamFileName, "the gain " + format_real(param.gain) + " scales every coefficient of " +
+                           coef_name + " to 0, so every data word of its stage in coef.mem is "
                            "zero; set the gain with a line such as \"Gain: 1\"");
 }
 
@@ -151,10 +153,56 @@ void warn_coef_reading(const std::string& coef_name, const tREAD_NOTES& notes, s
   }
 }
 
+void warn_coef_width(const std::string& coef_name, const tREAD_NOTES& notes,
+                     const tDESCRIPTION& description, std::int32_t in_len) {
+  const std::string in_bits = "Input Len (bits) " + std::to_string(in_len);
+  if (notes.wider.count > 0) {
+    warn(coef_name, first_noted(notes.wider) + ": it has bits set above " + in_bits +
+                        " that are no sign extension, so the file's numbers are wider than " +
+                        std::to_string(in_len) + " bits; " +
+                        count_of(notes.wider.count, "line") + " affected");
+  }
+  const std::int32_t d = notes.digits;
+  if (notes.lines_read >= 3 && notes.minus_sign.count == 0 && d >= 3 && 4 * d < in_len &&
+      notes.top_bit.count > 0) {
+    warn(coef_name, "every number is written with " + std::to_string(d) + " hex digits, a " +
+                        std::to_string(4 * d) + "-bit word, but " + in_bits + ": " +
+                        first_noted(notes.top_bit) + ", not as a negative " +
+                        std::to_string(4 * d) + "-bit number");
+  }
+  if (description.format_line > 0 &&
+      (description.word_length != in_len || !description.format_signed)) {
+    const std::string said = "line " + std::to_string(description.format_line) + ": " +
+                             quote_text(description.format_text) + " describes the numbers as ";
+    if (description.format_signed) {
+      warn(coef_name, said + std::to_string(description.word_length) + "-bit words, but " +
+                          in_bits + " reads them as " + std::to_string(in_len) + "-bit words");
+    } else {
+      warn(coef_name, said + "unsigned " + std::to_string(description.word_length) +
+                          "-bit words, but the tool reads " + std::to_string(in_len) +
+                          "-bit two's complement (" + in_bits + ")");
+    }
+  }
+  if (description.arithmetic == "double" || description.arithmetic == "single") {
+    warn(coef_name, "line " + std::to_string(description.arithmetic_line) + ": " +
+                        quote_text(description.arithmetic_text) + " says the numbers are " +
+                        description.arithmetic +
+                        "-precision floating point: their hex words are bit patterns of reals, "
+                        "but they are read as integers");
+  }
+  if (description.length_line > 0 &&
+      description.filter_length != static_cast<std::uint64_t>(notes.lines_read)) {
+    warn(coef_name, "line " + std::to_string(description.length_line) + ": " +
+                        quote_text(description.length_text) + " gives " +
+                        std::to_string(description.filter_length) + " taps, but " +
+                        count_of(notes.lines_read, "coefficient line") + " were read");
+  }
+}
+
 void warn_stage_losses(const tSTAGE& stage, const std::string& coef_name, const bool* set,
                        bool first) {
   warn_not_symmetric(stage, coef_name);
   warn_centre_shift(stage, coef_name, set);
   warn_beyond_width(stage, coef_name);
-  warn_words(stage, first);
+  warn_words(stage, coef_name, first);
 }

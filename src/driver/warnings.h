@@ -18,6 +18,14 @@ void warn_param_lines(const tPARAM_NOTES& notes);
 // at COEF_MAX coefficients, or at a line that was no number); a list that looks decimal.
 void warn_coef_reading(const std::string& coef_name, const tREAD_NOTES& notes, std::int64_t left);
 
+// Warns where the numbers of `coef_name`, or its own description of them, do not fit Input Len
+// `in_len`: numbers with bits above it that are no sign extension (a wider export), numbers of
+// one narrower width whose top bit is set (a narrower export, read as positive), a word
+// length or an unsigned format other than in_len bits of two's complement, floating-point
+// arithmetic, and a filter length other than the lines read.
+void warn_coef_width(const std::string& coef_name, const tREAD_NOTES& notes,
+                     const tDESCRIPTION& description, std::int32_t in_len);
+
 // Warns about what `stage` loses of the filter as given: a symmetric structure stored from taps
 // that are not symmetric, centre-tap bits shifted out, an unshifted half-band centre because no
 // line sets the shift, scaled coefficients beyond in_len bits, bits that no word holds, and a
