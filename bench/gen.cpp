@@ -1,6 +1,8 @@
 // Writes the largest realistic conversion cases, one folder each with df_param.txt and
 // coef.txt: 4095 and 4096 coefficients; linear phase, minimum phase and half band; input widths
-// 16, 24 and 64; 1 and 8 words a line.
+// 16, 24 and 64; 1 and 8 words a line. Then a 4095-tap lowpass as a design tool's decimal file
+// (fractions of full scale) and as a FIR core generator's COE file, each read as coef.txt.
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
@@ -43,6 +45,31 @@ std::vector<std::int64_t> taps(int n, int bits, kind k) {
   return out;
 }
 
+// The taps as a design tool's decimal file: s`bits`,`bits - 1` fractions of full scale.
+std::string decimal_text(const std::vector<std::int64_t>& taps, int bits) {
+  std::string text = "% Coefficient Format: Decimal\n% Numerator : s" + std::to_string(bits) + "," +
+                     std::to_string(bits - 1) + " -> [-1 1)\nNumerator:\n";
+  char number[32];
+  for (const std::int64_t t : taps) {
+    const double fraction = std::ldexp(static_cast<double>(t), 1 - bits);
+    text.append(number, std::to_chars(number, number + sizeof number, fraction).ptr);
+    text += '\n';
+  }
+  return text;
+}
+
+// The taps as the COE file of a FIR core generator: hex words, eight a line.
+std::string coe_text(const std::vector<std::int64_t>& taps, int bits) {
+  std::string text = "; a 4095-tap lowpass\nRadix = 16;\nCoefficient_Width = " +
+                     std::to_string(bits) + ";\nCoefData = ";
+  for (std::size_t i = 0; i < taps.size(); ++i) {
+    text += hex_word(static_cast<std::uint64_t>(taps[i]) & ((std::uint64_t{1} << bits) - 1),
+                     (bits + 3) / 4);
+    text += i + 1 == taps.size() ? ";\n" : i % 8 == 7 ? ",\n" : ", ";
+  }
+  return text;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -67,6 +94,15 @@ int main(int argc, char** argv) {
         }
       }
     }
+  }
+  const std::vector<std::int64_t> lowpass = taps(4095, 24, kind::linear);
+  for (const auto& [name, text] : {std::pair<const char*, std::string>{"decimal-4095-w24-a8",
+                                                                       decimal_text(lowpass, 24)},
+                                   {"coe-4095-w24-a8", coe_text(lowpass, 24)}}) {
+    const fs::path dir = root / name;
+    fs::create_directories(dir);
+    write_file(dir / "df_param.txt", param_text(24, 12, 1, 8, "1"));
+    write_file(dir / "coef.txt", text);
   }
   return 0;
 }

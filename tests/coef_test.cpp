@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "coef/coe_read.h"
 #include "coef/coef_read.h"
 #include "coef/coef_type.h"
 #include "common/failure.h"
@@ -205,6 +206,37 @@ TEST(CoefType, ClassifiesFromTheFourSlots) {
     EXPECT_EQ(coef_type_check(coef.data(), n, 16), r.type) << r.name;
     EXPECT_EQ(console.out.str(), std::string("\n\tFiler type: ") + r.name + "\n\n");
   }
+}
+
+TEST(CoeRead, StopsAtTheFullBufferAndCountsTheValuesLeft) {
+  std::string text = "Radix = 10;\nCoefData = ";
+  for (int k = 1; k <= COEF_MAX + 3; ++k) text += std::to_string(k) + (k % 16 == 0 ? ",\n" : ", ");
+  text += "0, 0;\n";
+  std::istringstream in(text);
+  std::vector<std::int64_t> coef(COEF_MAX, 0);
+  console_capture console;
+  tCOE_HEADER header;
+  ASSERT_TRUE(file_coe_find(in, header, "big.coe"));
+  EXPECT_EQ(header.line, 2);
+  tREAD_NOTES notes;
+  EXPECT_EQ(file_coe_read(in, header, coef.data(), 16, &notes, "big.coe"), COEF_MAX);
+  EXPECT_TRUE(notes.full);
+  EXPECT_EQ(notes.left, 3);  // the zeros behind hold no coefficient
+  EXPECT_EQ(coef[COEF_MAX - 1], COEF_MAX);
+}
+
+TEST(CoeRead, CommentsBeforeTheDataAndASemicolonThatStartsALine) {
+  std::istringstream in("; CoefData = 9, 9;\n;Radix = 2;\nRADIX = 16;\n  coefdata =\n  FFD3 0A35,FFD3\n;\n");
+  std::vector<std::int64_t> coef(COEF_MAX, 0);
+  console_capture console;
+  tCOE_HEADER header;
+  ASSERT_TRUE(file_coe_find(in, header, "c.coe"));
+  EXPECT_EQ(header.radix, 16);
+  EXPECT_EQ(header.line, 4);
+  tREAD_NOTES notes;
+  ASSERT_EQ(file_coe_read(in, header, coef.data(), 16, &notes, "c.coe"), 3);
+  EXPECT_EQ(coef[0], -45);
+  EXPECT_EQ(coef[1], 2613);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "textio/decimal_scale.h"
 #include "textio/text_format.h"
 
 namespace {
@@ -454,6 +455,92 @@ TEST(U32ToHex, LowercaseWithoutLeadingZeros) {
     char buf[12] = "xxxxxxxxxxx";
     EXPECT_EQ(u32_to_hex(value, buf), buf);
     EXPECT_EQ(string(buf), text);
+  }
+}
+
+TEST(DecScaled, RoundsExactlyHalvesAwayFromZeroAndTellsTheGrid) {
+  struct row {
+    const char* text;
+    std::int32_t fraction;
+    std::int64_t value;
+    bool off_grid;
+    std::size_t end;
+  };
+  const row rows[] = {
+      {"0.5", 0, 1, true, 3},
+      {"-0.5", 0, -1, true, 4},
+      {"2.5", 0, 3, true, 3},
+      {"-2.5", 0, -3, true, 4},
+      {".5", 1, 1, false, 2},
+      {"1.", 15, 32768, false, 2},
+      {"+1", 0, 1, false, 2},
+      {"-0.001373291015625", 15, -45, false, 18},
+      {"0.079742431640625 tap 2", 15, 2613, false, 17},
+      {"-1.38245e-3", 15, -45, true, 11},
+      {"1.005", 0, 1, false, 5},   // 0.005 from 1: on the grid, within 1/100
+      {"1.01", 0, 1, false, 4},    // exactly 1/100 away is not more
+      {"1.0101", 0, 1, true, 6},
+      {"1.99", 0, 2, false, 4},
+      {"0.0", 15, 0, false, 3},
+      {"0e-400", 0, 0, false, 6},
+      {"1e-400", 0, 0, false, 6},
+      {"2e3", 0, 2000, false, 3},
+      {"1e2x", 0, 100, false, 3},
+      {"1e", 0, 1, false, 1},
+      // From 2^53 on a double no longer holds every integer; the scaling does.
+      {"9007199254740993", 0, 9007199254740993, false, 16},
+      {"4503599627370496.5", 1, 9007199254740993, false, 18},
+      {"9223372036854775807", 0, INT64_MAX, false, 19},
+      {"-9223372036854775808", 0, INT64_MIN, false, 20},
+      {"-4611686018427387904", 1, INT64_MIN, false, 20},
+      {"0.00000000000000000000000000000000000000000000000000001", 64, 0, false, 55},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.text);
+    std::size_t end = 0;
+    const tSCALED got = dec_scaled(r.text, r.fraction, &end);
+    EXPECT_EQ(got.value, r.value);
+    EXPECT_EQ(got.off_grid, r.off_grid);
+    EXPECT_EQ(end, r.end);
+  }
+  for (const char* text : {"9223372036854775808", "-9223372036854775809", "1e20", "inf",
+                           "-Infinity", "nan", "1e999999999"}) {
+    EXPECT_THROW(dec_scaled(text, 0), std::out_of_range) << text;
+  }
+  EXPECT_THROW(dec_scaled("4611686018427387904", 1), std::out_of_range);
+  for (const char* text : {"", " ", "-", ".", "e5", "x1", "+.e1"}) {
+    EXPECT_THROW(dec_scaled(text, 0), std::invalid_argument) << text;
+  }
+}
+
+TEST(DecScaled, ShortAndLongWritingsOfOneNumberScaleAlike) {
+  // Up to 19 digits take 128-bit arithmetic; trailing zeros push the same number onto the
+  // digit-by-digit way. Both must give the same integer and the same grid verdict.
+  std::mt19937_64 random(11);
+  for (int round = 0; round < 20000; ++round) {
+    std::string digits = std::to_string(random() % 100000000000ull);
+    const std::size_t point = random() % (digits.size() + 1);
+    const std::string sign = random() % 2 ? "-" : "";
+    const std::string exponent = random() % 3 ? "" : "e-" + std::to_string(random() % 12);
+    const std::string shortly = sign + digits.substr(0, point) + "." + digits.substr(point);
+    const std::string longly = shortly + std::string(25, '0') + exponent;
+    const auto fraction = static_cast<std::int32_t>(random() % 50);
+    SCOPED_TRACE(shortly + exponent + " at " + std::to_string(fraction));
+    tSCALED a{}, b{};
+    bool a_range = false, b_range = false;
+    try {
+      a = dec_scaled(shortly + exponent, fraction);
+    } catch (const std::out_of_range&) {
+      a_range = true;
+    }
+    try {
+      b = dec_scaled(longly, fraction);
+    } catch (const std::out_of_range&) {
+      b_range = true;
+    }
+    ASSERT_EQ(a_range, b_range);
+    ASSERT_EQ(a.value, b.value);
+    ASSERT_EQ(a.off_grid, b.off_grid);
   }
 }
 

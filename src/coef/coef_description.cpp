@@ -61,28 +61,48 @@ bool read_format(std::string_view lower, tDESCRIPTION& d) {
   return false;
 }
 
-// "Arithmetic : double": the word.
-bool read_arithmetic(std::string_view lower, tDESCRIPTION& d) {
-  std::size_t at = value_after(lower, "arithmetic");
-  if (at == std::string_view::npos) return false;
+// The position behind "<first> <second> :" in `lower` (blanks or none between the words);
+// npos when no occurrence is followed by a colon.
+std::size_t value_after_pair(std::string_view lower, std::string_view first,
+                             std::string_view second) {
+  for (std::size_t at = lower.find(first); at != std::string_view::npos;
+       at = lower.find(first, at + 1)) {
+    std::size_t p = at + first.size();
+    skip_blanks(lower, p);
+    if (lower.substr(p, second.size()) != second) continue;
+    p += second.size();
+    if (take_colon(lower, p)) return p;
+  }
+  return std::string_view::npos;
+}
+
+// The letters at `at` of `lower`, as a word.
+std::string word_at(std::string_view lower, std::size_t at) {
   const std::size_t start = at;
   while (at < lower.size() && lower[at] >= 'a' && lower[at] <= 'z') ++at;
-  if (at == start) return false;
-  d.arithmetic = lower.substr(start, at - start);
-  return true;
+  return std::string(lower.substr(start, at - start));
+}
+
+// "Arithmetic : double": the word.
+bool read_arithmetic(std::string_view lower, tDESCRIPTION& d) {
+  const std::size_t at = value_after(lower, "arithmetic");
+  if (at == std::string_view::npos) return false;
+  d.arithmetic = word_at(lower, at);
+  return !d.arithmetic.empty();
 }
 
 // "Filter Length : 23" (also "FilterLength:23"): the count.
 bool read_length(std::string_view lower, tDESCRIPTION& d) {
-  for (std::size_t at = lower.find("filter"); at != std::string_view::npos;
-       at = lower.find("filter", at + 1)) {
-    std::size_t p = at + 6;
-    skip_blanks(lower, p);
-    if (lower.substr(p, 6) != "length") continue;
-    p += 6;
-    if (take_colon(lower, p) && take_count(lower, p, d.filter_length)) return true;
-  }
-  return false;
+  std::size_t at = value_after_pair(lower, "filter", "length");
+  return at != std::string_view::npos && take_count(lower, at, d.filter_length);
+}
+
+// "Coefficient Format : Decimal": the word.
+bool read_coding(std::string_view lower, tDESCRIPTION& d) {
+  const std::size_t at = value_after_pair(lower, "coefficient", "format");
+  if (at == std::string_view::npos) return false;
+  d.coding = word_at(lower, at);
+  return !d.coding.empty();
 }
 
 }  // namespace
@@ -100,5 +120,9 @@ void describe_line(tDESCRIPTION& d, std::string_view line, std::int64_t line_no)
   if (d.length_line == 0 && read_length(lower, d)) {
     d.length_line = line_no;
     d.length_text = line;
+  }
+  if (d.coding_line == 0 && read_coding(lower, d)) {
+    d.coding_line = line_no;
+    d.coding_text = line;
   }
 }

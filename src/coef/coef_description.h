@@ -20,6 +20,9 @@ struct tDESCRIPTION {
   std::int64_t length_line = 0;    // "Filter Length : 23"; 0 when no line says it
   std::string length_text;
   std::uint64_t filter_length = 0;
+  std::int64_t coding_line = 0;    // "Coefficient Format : Decimal"; 0 when no line says it
+  std::string coding_text;
+  std::string coding;              // the word, in lower case: "hexadecimal", "decimal", "binary"
 };
 
 // Notes what `line`, line `line_no` of the file, says of the numbers, where no earlier line

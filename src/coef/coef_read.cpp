@@ -6,19 +6,12 @@
 
 #include "common/failure.h"
 #include "common/types.h"
+#include "textio/decimal_scale.h"
 #include "textio/lines.h"
 #include "textio/numconv.h"
 #include "textio/text_format.h"
 
 namespace {
-
-// Fills bits in_len to 63 when bit in_len - 1 is set; other bits are never cleared.
-std::int64_t sign_extend(std::int64_t value, std::int32_t in_len) {
-  if (in_len < 1 || in_len > 63) return value;
-  const auto bits = static_cast<std::uint64_t>(value);
-  if (((bits >> (in_len - 1)) & 1u) == 0) return value;
-  return static_cast<std::int64_t>(bits | (~std::uint64_t{0} << in_len));
-}
 
 // Byte offset at which the next line begins; -1 once a read has met the end of the file.
 std::int64_t next_line_offset(std::istream& fs) {
@@ -47,8 +40,8 @@ void note_number_form(tREAD_NOTES& noted, std::string_view digits, std::int64_t 
   }
 }
 
-// The hex digits of the number that ends at `end` in `line`, as written: behind blanks, a
-// sign and 0x, leading zeros included.
+// The digits of the number that ends at `end` in `line`, as written: behind blanks, a sign
+// and 0x, leading zeros included.
 std::string_view written_digits(std::string_view line, std::size_t end) {
   std::size_t start = 0;
   while (start < end && numconv_detail::is_space(line[start])) ++start;
@@ -59,25 +52,21 @@ std::string_view written_digits(std::string_view line, std::size_t end) {
   return line.substr(start, end - start);
 }
 
-// Notes what the width a number is written with says of the file's words: bits above in_len
-// that are no sign extension (a wider export), the digit count the numbers share, and a top bit
-// set at that width (a narrower export read as positive).
-void note_number_width(tREAD_NOTES& noted, std::string_view line, std::size_t end,
-                       std::int64_t value, std::int32_t in_len, std::int64_t line_no,
-                       std::int64_t read) {
-  if (line.substr(0, end).find('-') != std::string_view::npos) return;  // taken with its sign
-  const auto digits = static_cast<std::int32_t>(written_digits(line, end).size());
-  noted.digits = noted.lines_read == 1 || noted.digits == digits ? digits : -1;
-  const auto bits = static_cast<std::uint64_t>(value);
-  if (digits <= 16 && ((bits >> (4 * digits - 1)) & 1u) != 0) {
-    note_line(noted.top_bit, line_no, line, std::to_string(read));
+// The number at the start of `line` as `coding` writes it, in `read`, its pattern as written in
+// `pattern`; `end` receives the index behind it. Raises the conversion's failures.
+void convert_number(std::string_view line, tCODING coding, std::int32_t in_len, std::int64_t& read,
+                    std::uint64_t& pattern, std::size_t& end, bool& off_grid) {
+  off_grid = false;
+  if (coding.coding == CODING_DECIMAL) {
+    const tSCALED scaled = dec_scaled(line, coding.fraction, &end);
+    read = scaled.value;
+    off_grid = scaled.off_grid;
+    pattern = static_cast<std::uint64_t>(read);
+    return;
   }
-  const std::int32_t written = digits > 16 ? 64 : 4 * digits;  // the value holds below 2^63
-  if (written <= in_len || in_len >= 64) return;
-  const std::uint64_t above = bits >> in_len;
-  const std::uint64_t ones = (std::uint64_t{1} << (written - in_len)) - 1;  // below 64 bits
-  const bool sign_extended = digits <= 16 && above == ones && ((bits >> (in_len - 1)) & 1u) != 0;
-  if (above != 0 && !sign_extended) note_line(noted.wider, line_no, line, std::to_string(read));
+  const std::int64_t value = radix_to_i64(line, coding.coding == CODING_BINARY ? 2 : 16, &end);
+  pattern = static_cast<std::uint64_t>(value);
+  read = sign_extend(value, in_len);
 }
 
 // Shows a stored coefficient as " - coef string [count]: value", built in `shown`.
@@ -91,6 +80,48 @@ void show_coef(std::string& shown, std::int32_t count, std::int64_t value) {
 }
 
 }  // namespace
+
+std::int64_t sign_extend(std::int64_t value, std::int32_t in_len) {
+  if (in_len < 1 || in_len > 63) return value;
+  const auto bits = static_cast<std::uint64_t>(value);
+  if (((bits >> (in_len - 1)) & 1u) == 0) return value;
+  return static_cast<std::int64_t>(bits | (~std::uint64_t{0} << in_len));
+}
+
+void note_number_width(tREAD_NOTES& noted, std::string_view digits, std::int32_t bits_per_digit,
+                       std::uint64_t pattern, std::int32_t in_len, std::int64_t line_no,
+                       std::string_view line, std::int64_t read) {
+  const auto count = static_cast<std::int32_t>(digits.size());
+  noted.digits = noted.lines_read == 1 || noted.digits == count ? count : -1;
+  const std::int32_t most = 64 / bits_per_digit;  // the digits a 64-bit pattern has
+  if (count <= most && ((pattern >> (bits_per_digit * count - 1)) & 1u) != 0) {
+    note_line(noted.top_bit, line_no, line, std::to_string(read));
+  }
+  const std::int32_t written = count > most ? 64 : bits_per_digit * count;  // below 2^63 anyway
+  if (written <= in_len || in_len >= 64) return;
+  const std::uint64_t above = pattern >> in_len;
+  const std::uint64_t ones = (std::uint64_t{1} << (written - in_len)) - 1;  // below 64 bits
+  const bool sign_extended =
+      count <= most && above == ones && ((pattern >> (in_len - 1)) & 1u) != 0;
+  if (above != 0 && !sign_extended) note_line(noted.wider, line_no, line, std::to_string(read));
+}
+
+void coef_list_add(tCOEF_LIST& list, std::int64_t value) {
+  if (list.count == 0 && value == 0) {
+    put_line(std::cout, " - !!! Zero coefficient cut in head\n");
+    return;
+  }
+  list.coef[list.count++] = value;
+  show_coef(list.shown, list.count, value);
+}
+
+std::int32_t coef_list_end(tCOEF_LIST& list) {
+  while (list.count > 0 && list.coef[list.count - 1] == 0) {
+    --list.count;
+    put_line(std::cout, " - !!! Zero coefficient cut in tail\n");
+  }
+  return list.count;
+}
 
 std::int32_t file_str_find(std::istream& fs, const std::string& text, std::int64_t* header_line,
                            tDESCRIPTION* description) {
@@ -110,18 +141,24 @@ std::int32_t file_str_find(std::istream& fs, const std::string& text, std::int64
 }
 
 std::int32_t file_coef_read(std::istream& fs, std::int64_t* coef, std::int32_t in_len,
-                            std::int64_t first_line, tREAD_NOTES* notes, std::string_view file) {
+                            std::int64_t first_line, tREAD_NOTES* notes, std::string_view file,
+                            tCODING coding) {
   tREAD_NOTES unused{};
   tREAD_NOTES& noted = notes != nullptr ? *notes : unused;
   noted = {};
-  std::int32_t count = 0;
-  std::string line, shown;
-  for (std::int64_t line_no = first_line; !fs.eof() && count < COEF_MAX; ++line_no) {
+  noted.bits_per_digit = coding.coding == CODING_HEXADECIMAL ? 4
+                         : coding.coding == CODING_BINARY    ? 1
+                                                             : 0;
+  tCOEF_LIST list{coef, 0, {}};
+  std::string line;
+  for (std::int64_t line_no = first_line; !fs.eof() && list.count < COEF_MAX; ++line_no) {
     if (!read_line(fs, line) && read_failed(fs)) break;  // the caller reports the read error
-    std::int64_t value = 0;
+    std::int64_t read = 0;
+    std::uint64_t pattern = 0;
     std::size_t end = 0;
+    bool off_grid = false;
     try {
-      value = hex_to_i64(line, &end);
+      convert_number(line, coding, in_len, read, pattern, end, off_grid);
     } catch (const std::invalid_argument&) {
       // Every list ends here, the usual one at the empty read after its last line end (pos -1);
       // the line is the tool's own output, on standard error, kept byte for byte on purpose.
@@ -130,39 +167,41 @@ std::int32_t file_coef_read(std::istream& fs, std::int64_t* coef, std::int32_t i
       if (!fs.eof()) noted.break_line = line_no;
       break;
     } catch (const std::out_of_range&) {
-      fail_line(file, line_no, "the coefficient is beyond the signed 64-bit range", line);
+      fail_line(file, line_no,
+                coding.coding == CODING_DECIMAL
+                    ? "the coefficient, times 2^" + std::to_string(coding.fraction) +
+                          ", is not finite or beyond the signed 64-bit range"
+                    : std::string("the coefficient is beyond the signed 64-bit range"),
+                line);
     }
-    coef[count] = sign_extend(value, in_len);
     ++noted.lines_read;
-    note_number_form(noted, std::string_view(line).substr(0, end), line_no, line, coef[count]);
-    note_number_width(noted, line, end, value, in_len, line_no, coef[count]);
+    const std::string_view number = std::string_view(line).substr(0, end);
+    if (coding.coding == CODING_HEXADECIMAL) note_number_form(noted, number, line_no, line, read);
+    if (noted.bits_per_digit > 0 && number.find('-') == std::string_view::npos) {
+      note_number_width(noted, written_digits(line, end), noted.bits_per_digit, pattern, in_len,
+                        line_no, line, read);
+    }
+    if (off_grid) note_line(noted.off_grid, line_no, line, std::to_string(read));
     if (has_other_text(std::string_view(line).substr(end))) {
-      note_line(noted.ignored_text, line_no, line, std::to_string(coef[count]));
+      note_line(noted.ignored_text, line_no, line, std::to_string(read));
     }
-    if (count == 0 && coef[count] == 0) {
-      put_line(std::cout, " - !!! Zero coefficient cut in head\n");
-      continue;
-    }
-    ++count;
-    show_coef(shown, count, coef[count - 1]);
+    coef_list_add(list, read);
   }
-  noted.full = count == COEF_MAX;
-  while (count > 0 && coef[count - 1] == 0) {
-    --count;
-    put_line(std::cout, " - !!! Zero coefficient cut in tail\n");
-  }
-  return count;
+  noted.full = list.count == COEF_MAX;
+  return coef_list_end(list);
 }
 
-std::int64_t file_coef_count_rest(std::istream& fs) {
+std::int64_t file_coef_count_rest(std::istream& fs, tCODING coding) {
   std::int64_t count = 0;
   std::string line;
   while (read_line(fs, line) && line.find(':') == std::string::npos) {
     std::size_t end = 0;
+    std::int64_t read = 0;
+    std::uint64_t pattern = 0;
+    bool off_grid = false;
     try {
-      if (hex_to_i64(line, &end) != 0 && !has_other_text(std::string_view(line).substr(end))) {
-        ++count;
-      }
+      convert_number(line, coding, 64, read, pattern, end, off_grid);
+      if (read != 0 && !has_other_text(std::string_view(line).substr(end))) ++count;
     } catch (const std::exception&) {  // no number, or one beyond 64 bits: not a coefficient
     }
   }

@@ -2,11 +2,13 @@
 
 #include <cerrno>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <new>
 #include <utility>
 #include <vector>
 
+#include "coef/coe_read.h"
 #include "coef/coef_read.h"
 #include "coef/coef_type.h"
 #include "common/failure.h"
@@ -23,12 +25,39 @@ namespace {
 
 constexpr const char* kHeaderText = "Numerator:";
 
-// Steps of a run that found the header line on `header_line` of the coefficient file: reads
-// the coefficients, builds the stage and says what it loses; `first` is the command's first
-// file, which also says what the parameter lines lose.
-tSTAGE convert_section(std::fstream& coef_file, const std::string& coef_name,
-                       std::int64_t header_line, const tDESCRIPTION& description,
-                       const tPARAM_NOTES& param_notes, bool first, const tRUN_OPTIONS& options) {
+// Reads a file's coefficients into the buffer (COEF_MAX slots, all 0) and gives their count,
+// with what the reading noticed in `notes`.
+using coef_reader = std::function<std::int32_t(std::int64_t* coef, tREAD_NOTES& notes)>;
+
+// How the numbers after "Numerator:" are written, as the file's description says; fails for a
+// Coefficient Format the tool does not read.
+tCODING coding_of(const tDESCRIPTION& d, const std::string& coef_name) {
+  if (d.coding_line == 0 || d.coding == "hexadecimal") return {CODING_HEXADECIMAL, 0};
+  if (d.coding == "binary") return {CODING_BINARY, 0};
+  if (d.coding != "decimal") {
+    fail_line(coef_name, d.coding_line,
+              "the coefficient format \"" + d.coding +
+                  "\" is none the tool reads (Hexadecimal, Decimal or Binary)",
+              d.coding_text);
+  }
+  // Reals of a floating-point design are fractions of full scale: all bits but the sign's.
+  const bool real = d.arithmetic == "double" || d.arithmetic == "single";
+  const std::int64_t fraction = d.format_line > 0 ? d.fraction_length : real ? tParam.in_len - 1 : 0;
+  if (fraction > 64) {
+    fail_line(coef_name, d.format_line,
+              "a fraction length of " + std::to_string(fraction) +
+                  " bits is more than the 64 that decimal numbers are scaled by",
+              d.format_text);
+  }
+  return {CODING_DECIMAL, static_cast<std::int32_t>(fraction)};
+}
+
+// Steps of a run that found the coefficients of the coefficient file, whose header is on
+// `header_line`: reads them with `read`, builds the stage and says what it loses; `first` is
+// the command's first file, which also says what the parameter lines lose.
+tSTAGE convert_section(const std::string& coef_name, std::int64_t header_line,
+                       const tDESCRIPTION& description, const tPARAM_NOTES& param_notes,
+                       bool first, const tRUN_OPTIONS& options, const coef_reader& read) {
   if (const std::string error = param_range_error(tParam, param_notes.set); !error.empty()) {
     fail(kParamFileName, error);
   }
@@ -39,21 +68,14 @@ tSTAGE convert_section(std::fstream& coef_file, const std::string& coef_name,
     fail(coef_name, "no memory for the coefficient buffer");
   }
   tREAD_NOTES notes{};
-  errno = 0;
-  const std::int32_t count =
-      file_coef_read(coef_file, coef.data(), tParam.in_len, header_line + 1, &notes, coef_name);
-  if (read_failed(coef_file)) fail_system(coef_name, "the file cannot be read", stream_error());
-  // Coefficients that the reading left behind: after a full buffer, or after a line that ended
-  // the list too early.
-  const std::int64_t left =
-      notes.full || notes.break_line > 0 ? file_coef_count_rest(coef_file) : 0;
+  const std::int32_t count = read(coef.data(), notes);
   if (count == 0) {
     fail(coef_name, "no coefficient follows the header on line " + std::to_string(header_line));
   }
   const eFILTER_TYPE type = coef_type_check(coef.data(), count, tParam.in_len);
   tSTAGE stage = stage_build(tParam, coef.data(), count, type);  // may fail: no file touched
   if (first) warn_param_lines(param_notes);
-  warn_coef_reading(coef_name, notes, left);
+  warn_coef_reading(coef_name, notes, notes.left);
   warn_coef_width(coef_name, notes, description, tParam.in_len);
   warn_stage_losses(stage, coef_name, param_notes.set, first);
   if (options.strict && warnings_reported() > 0) {
@@ -61,6 +83,45 @@ tSTAGE convert_section(std::fstream& coef_file, const std::string& coef_name,
                          " above: no stage was appended, and coef.mem is as it was");
   }
   return stage;
+}
+
+// The stage of the list after "Numerator:" on `header_line`, in the coding its description
+// gives.
+tSTAGE convert_list(std::fstream& coef_file, const std::string& coef_name,
+                    std::int64_t header_line, const tDESCRIPTION& description,
+                    const tPARAM_NOTES& param_notes, bool first, const tRUN_OPTIONS& options) {
+  const tCODING coding = coding_of(description, coef_name);
+  return convert_section(coef_name, header_line, description, param_notes, first, options,
+                         [&](std::int64_t* coef, tREAD_NOTES& notes) {
+    errno = 0;
+    const std::int32_t count = file_coef_read(coef_file, coef, tParam.in_len, header_line + 1,
+                                              &notes, coef_name, coding);
+    if (read_failed(coef_file)) fail_system(coef_name, "the file cannot be read", stream_error());
+    // Coefficients that the reading left behind: after a full buffer, or after a line that
+    // ended the list too early.
+    if (notes.full || notes.break_line > 0) notes.left = file_coef_count_rest(coef_file, coding);
+    notes.fraction = coding.fraction;
+    return count;
+  });
+}
+
+// The stage of the values of a COE file's CoefData, whose Coefficient_Width is held against
+// Input Len as a description's word length is.
+tSTAGE convert_coe(std::fstream& coef_file, const std::string& coef_name, const tCOE_HEADER& coe,
+                   const tPARAM_NOTES& param_notes, bool first, const tRUN_OPTIONS& options) {
+  tDESCRIPTION description;
+  if (coe.width_line > 0) {
+    description.format_line = coe.width_line;
+    description.format_text = coe.width_text;
+    description.word_length = coe.width;
+  }
+  return convert_section(coef_name, coe.line, description, param_notes, first, options,
+                         [&](std::int64_t* coef, tREAD_NOTES& notes) {
+    errno = 0;
+    const std::int32_t count = file_coe_read(coef_file, coe, coef, tParam.in_len, &notes, coef_name);
+    if (read_failed(coef_file)) fail_system(coef_name, "the file cannot be read", stream_error());
+    return count;
+  });
 }
 
 // Opens the coefficient file `coef_name`: a file named on the command line must exist; the
@@ -89,8 +150,15 @@ void convert_file(const std::string& coef_name, bool named, const tPARAM_NOTES& 
   std::int64_t header_line = 0;
   tDESCRIPTION description;
   if (file_str_find(coef_file, kHeaderText, &header_line, &description) == 0) {
-    stage = convert_section(coef_file, coef_name, header_line, description, param_notes, first,
-                            options);
+    stage = convert_list(coef_file, coef_name, header_line, description, param_notes, first,
+                         options);
+    return;
+  }
+  if (read_failed(coef_file)) fail_system(coef_name, "the file cannot be read", stream_error());
+  // No "Numerator:": the COE file of a FIR core generator, if a line holds "CoefData =".
+  tCOE_HEADER coe;
+  if (file_coe_find(coef_file, coe, coef_name)) {
+    stage = convert_coe(coef_file, coef_name, coe, param_notes, first, options);
     return;
   }
   if (read_failed(coef_file)) fail_system(coef_name, "the file cannot be read", stream_error());

@@ -134,7 +134,7 @@ void warn_coef_reading(const std::string& coef_name, const tREAD_NOTES& notes, s
                         count_of(notes.ignored_text.count, "line") + " affected");
   }
   if (left > 0) {
-    const std::string lost = count_of(left, "later line") + " still " +
+    const std::string lost = count_of(left, notes.values ? "later value" : "later line") + " still " +
                              (left == 1 ? "holds a coefficient" : "hold coefficients") +
                              " that coef.mem does not";
     if (notes.full) {
@@ -160,7 +160,8 @@ void warn_coef_width(const std::string& coef_name, const tREAD_NOTES& notes,
     warn(coef_name, first_noted(notes.wider) + ": it has bits set above " + in_bits +
                         " that are no sign extension, so the file's numbers are wider than " +
                         std::to_string(in_len) + " bits; " +
-                        count_of(notes.wider.count, "line") + " affected");
+                        count_of(notes.wider.count, notes.values ? "value" : "line") +
+                        " affected");
   }
   const std::int32_t d = notes.digits;
   if (notes.lines_read >= 3 && notes.minus_sign.count == 0 && d >= 3 && 4 * d < in_len &&
@@ -183,7 +184,15 @@ void warn_coef_width(const std::string& coef_name, const tREAD_NOTES& notes,
                           "-bit two's complement (" + in_bits + ")");
     }
   }
-  if (description.arithmetic == "double" || description.arithmetic == "single") {
+  if (notes.off_grid.count > 0) {
+    warn(coef_name, first_noted(notes.off_grid) + ", more than 1/100 of an LSB from the grid of " +
+                        std::to_string(notes.fraction) +
+                        " fraction bits: the numbers were rounded to that grid; " +
+                        count_of(notes.off_grid.count, "line") + " affected");
+  }
+  // Decimal reals of a floating-point design are expected; hex and binary words are no reals.
+  if (notes.bits_per_digit > 0 &&
+      (description.arithmetic == "double" || description.arithmetic == "single")) {
     warn(coef_name, "line " + std::to_string(description.arithmetic_line) + ": " +
                         quote_text(description.arithmetic_text) + " says the numbers are " +
                         description.arithmetic +

@@ -69,16 +69,21 @@ std::uint64_t read_digits(std::string_view s, std::size_t& i, int base, std::uin
 }  // namespace
 
 std::int64_t hex_to_i64(std::string_view text, std::size_t* end) {
+  return radix_to_i64(text, 16, end);
+}
+
+std::int64_t radix_to_i64(std::string_view text, int base, std::size_t* end) {
+  const char* what = base == 16 ? "hexadecimal number" : base == 2 ? "binary number" : "decimal number";
   const std::string_view s = until_nul(text);
   bool negative = false;
   std::size_t i = skip_space_and_sign(s, negative);
-  if (i + 1 < s.size() && s[i] == '0' && (s[i + 1] == 'x' || s[i + 1] == 'X')) i += 2;
-  if (i >= s.size() || digit_value(s[i]) >= 16) fail_invalid("hexadecimal number", text);
+  if (base == 16 && i + 1 < s.size() && s[i] == '0' && (s[i + 1] == 'x' || s[i + 1] == 'X')) i += 2;
+  if (i >= s.size() || digit_value(s[i]) >= base) fail_invalid(what, text);
   // The magnitude of INT64_MIN is one above INT64_MAX.
   const std::uint64_t limit = negative ? std::uint64_t{1} << 63 : (std::uint64_t{1} << 63) - 1;
   bool too_big = false;
-  const std::uint64_t magnitude = read_digits(s, i, 16, limit, too_big);
-  if (too_big) fail_range("hexadecimal number", text);
+  const std::uint64_t magnitude = read_digits(s, i, base, limit, too_big);
+  if (too_big) fail_range(what, text);
   if (end != nullptr) *end = i;
   // Negating in unsigned arithmetic keeps INT64_MIN free of overflow.
   return static_cast<std::int64_t>(negative ? 0 - magnitude : magnitude);

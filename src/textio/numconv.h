@@ -15,6 +15,10 @@
 // the index in `text` just behind the last digit.
 std::int64_t hex_to_i64(std::string_view text, std::size_t* end = nullptr);
 
+// The signed integer in `base` (2, 10 or 16) at the start of `text`: white space, one sign,
+// (for 16 an optional 0x or 0X), then digits of the base; as hex_to_i64 does for 16.
+std::int64_t radix_to_i64(std::string_view text, int base, std::size_t* end = nullptr);
+
 // The unsigned decimal integer at the start of `text`, 32 bits on every platform: white space,
 // one sign, decimal digits. Digits above 4294967295 are out of range; a minus sign negates
 // modulo 2 to the power 32. `end`, when given, receives the index just behind the last digit.
