@@ -4,7 +4,8 @@
 //   args     the command-line arguments, one a line (absent: none)
 //   expect/  stdout, stderr and status of the run, and files/: every file that the run
 //            creates or changes, byte for byte; every other file of in/ must stay as it was,
-//            and no other file may appear.
+//            and no other file may appear. stderr.windows, where there is one, is what the
+//            Windows build says instead: the system's own words for an error.
 // The expected texts are written with LF line ends. Where the tool writes CR LF (Windows),
 // each line end that the tool writes becomes CR LF before the comparison: every one in the
 // console output, and in a file every one behind the part that in/ already held (none in a
@@ -14,6 +15,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/platform.h"
 #include "run_tool.h"
 
 namespace {
@@ -58,7 +60,9 @@ TEST_P(Case, RunMatchesTheExpectedConsoleAndFiles) {
   const run_result got = run_tool(scratch.work, options);
 
   EXPECT_EQ(got.out, platform_lines(read_file(dir / "expect" / "stdout")));
-  EXPECT_EQ(got.err, platform_lines(read_file(dir / "expect" / "stderr")));
+  const fs::path windows_err = dir / "expect" / "stderr.windows";
+  const fs::path err = kOnWindows && fs::exists(windows_err) ? windows_err : dir / "expect" / "stderr";
+  EXPECT_EQ(got.err, platform_lines(read_file(err)));
   EXPECT_EQ(got.status, std::stoi(read_file(dir / "expect" / "status")));
   const auto files = dir_files(scratch.work);
   for (const auto& [name, text] : want) {

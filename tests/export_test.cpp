@@ -198,7 +198,7 @@ TEST(Export, AFailedOutputNamesTheOutputsWrittenBeforeIt) {
   const run_result got = run_tool(scratch.work, options);
   EXPECT_EQ(got.status, 1);
   EXPECT_EQ(got.err, platform_lines(std::string("error: c.mif: the export cannot be written: ") +
-                                    (kOnWindows ? "Permission denied" : "Is a directory") +
+                                    (kOnWindows ? "Access denied (it is a folder)" : "Is a directory") +
                                     "; written before it: a.mif, b.h\n"));
   EXPECT_TRUE(fs::exists(scratch.work / "a.mif"));
   EXPECT_TRUE(fs::exists(scratch.work / "b.h"));

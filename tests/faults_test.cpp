@@ -16,16 +16,17 @@ using namespace tapmem_test;
 TEST(Faults, DirectoryWhereAFileShouldBe) {
   struct row {
     const char* name;   // the file that is a directory
-    const char* posix;  // the error line, with the reason each platform's C library gives
-    const char* windows;
+    const char* posix;    // the error line, with the reason the C library gives
+    const char* windows;  // the system's own words (Wine's), and the hint that they need
   };
   const row rows[] = {
       {"df_param.txt", "error: df_param.txt: the file cannot be read: Is a directory\n",
-       "error: df_param.txt: cannot be opened for reading: Permission denied\n"},
+       "error: df_param.txt: cannot be opened for reading: Access denied (it is a folder)\n"},
       {"coef.txt", "error: coef.txt: the file cannot be read: Is a directory\n",
-       "error: coef.txt: cannot be opened for reading: Permission denied\n"},
+       "error: coef.txt: cannot be opened for reading: Access denied (it is a folder)\n"},
       {"coef.mem", "error: coef.mem: cannot be opened for reading and writing: Is a directory\n",
-       "error: coef.mem: cannot be opened for reading and writing: Permission denied\n"},
+       "error: coef.mem: cannot be opened for reading and writing: Access denied (it is a "
+       "folder)\n"},
   };
   for (const row& r : rows) {
     scratch_dir scratch;

@@ -257,4 +257,22 @@ TEST(Options, AnOutputIsHeldAgainstTheCommandsFilesByIdentity) {
   }
 }
 
+TEST(Options, DashQuestionMarkAsksForHelpAndASlashNameIsAFileOnPosix) {
+  scratch_dir scratch;
+  fill(scratch);
+  const run_result help = run_with(scratch, {"-?"});
+  EXPECT_EQ(help.status, 0);
+  EXPECT_EQ(help.out.rfind("Usage: tapmem", 0), 0u);
+  if (kOnWindows) return;  // there /help and /version are the Windows forms of the options
+  for (const char* name : {"/help", "/version"}) {
+    const run_result got = run_with(scratch, {name});
+    EXPECT_EQ(got.status, 1) << name;  // a coefficient file that does not exist
+    EXPECT_NE(got.err.find(std::string("error: ") + name + ": cannot be opened for reading"),
+              std::string::npos)
+        << got.err;
+  }
+  const run_result after = run_with(scratch, {"--", "-?"});  // after --, a file
+  EXPECT_EQ(after.status, 1);
+}
+
 }  // namespace

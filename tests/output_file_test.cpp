@@ -44,7 +44,7 @@ TEST(OutputFile, AFailedOutputLeavesNoScratchFile) {
     const char* target;  // a folder stands where the output goes
     const char* error;
   };
-  const char* reason = kOnWindows ? "Permission denied" : "Is a directory";
+  const char* reason = kOnWindows ? "Access denied (it is a folder)" : "Is a directory";
   const row rows[] = {
       {{"--export", "rom.mif"}, "rom.mif", "error: rom.mif: the export cannot be written: "},
       {{"--map", "rom.h"}, "rom.h", "error: rom.h: the map cannot be written: "},

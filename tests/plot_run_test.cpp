@@ -10,6 +10,7 @@
 #include <string>
 
 #include "fault_inputs.h"
+#include "platform/platform.h"
 #include "run_tool.h"
 
 namespace {
@@ -66,9 +67,11 @@ TEST(PlotRun, APlotThatCannotBeWrittenIsAnErrorAndTheStageStays) {
   fill(scratch);
   const run_result r = run_with(scratch, {"--plot", "missing/plot.csv"});
   EXPECT_EQ(r.status, 1);
-  EXPECT_NE(r.err.find(platform_lines(
-                "error: missing/plot.csv: the plot cannot be written: No such file or directory; "
-                "the stage was appended to coef.mem, only the plot is missing\n")),
+  const std::string reason = kOnWindows ? "Path not found" : "No such file or directory";
+  EXPECT_NE(r.err.find(platform_lines("error: missing/plot.csv: the plot cannot be written: " +
+                                      reason +
+                                      "; the stage was appended to coef.mem, only the plot is "
+                                      "missing\n")),
             std::string::npos)
       << r.err;
   EXPECT_NE(r.out.find(" -- FIR polyphase length: 3"), std::string::npos);

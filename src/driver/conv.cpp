@@ -129,9 +129,9 @@ tSTAGE convert_coe(std::fstream& coef_file, const std::string& coef_name, const 
 void open_coef_file(std::fstream& coef_file, const std::string& coef_name, bool named) {
   std::error_code error;
   if (named) {
-    errno = 0;
-    coef_file.open(coef_name, std::ios::in | std::ios::binary);
-    error = stream_error();
+    clear_open_error();
+    coef_file.open(path_of(coef_name), std::ios::in | std::ios::binary);
+    error = open_error(coef_name);
   } else {
     file_open(coef_file, coef_name, FILE_OPEN_READ, &error);
   }

@@ -6,6 +6,8 @@
 // Every failure reaches this file as a failure_error and is printed here, once.
 #include <exception>
 #include <iostream>
+#include <string>
+#include <vector>
 
 #include "common/failure.h"
 #include "common/report.h"
@@ -51,7 +53,10 @@ int main(int argc, char** argv) {
   bool converting = false;  // a conversion pauses before it ends, however it ends
   try {
     tCOMMAND command;
-    if (answer_options(argc, argv, std::cout, command)) return 0;
+    const std::vector<std::string> args = program_arguments(argc, argv);
+    std::vector<const char*> words;
+    for (const std::string& arg : args) words.push_back(arg.c_str());
+    if (answer_options(static_cast<int>(words.size()), words.data(), std::cout, command)) return 0;
     platform_setup();
     if (command.remove_last > 0) {
       image_remove_last(command.remove_last);

@@ -14,6 +14,7 @@
 #include "formats/output_formats.h"
 #include "memimage/rollback.h"
 #include "platform/platform.h"
+#include "textio/file_open.h"
 #include "textio/numconv.h"
 #include "textio/text_format.h"
 
@@ -23,7 +24,7 @@ namespace {
 constexpr std::string_view kUsageIntro =
     "       tapmem [--list] [--map FILE]... [--export FILE]... [--width BITS] [--depth N]\n"
     "       tapmem --remove-last [N]\n"
-    "       tapmem --help | -h | /? | --version\n"
+    "       tapmem --help | -h | -? | /? | --version\n"
     "\n"
     "Appends a stage to coef.mem for the FIR filter of each coefficient file FILE, in the\n"
     "order given (the ROM's order), all of them or none; without FILE, for coef.txt.\n"
@@ -185,7 +186,8 @@ std::uint64_t count_in(std::string_view text, std::uint64_t max) {
 
 // `file` as the tool compares names: normalised, forward slashes, lower case.
 std::string name_key(const std::string& file) {
-  return ascii_lower(std::filesystem::path(file).lexically_normal().generic_string());
+  const std::u8string key = path_of(file).lexically_normal().generic_u8string();
+  return ascii_lower(std::string(key.begin(), key.end()));
 }
 
 // True when `a` and `b` name one file: spelled alike, or leading to the same file.
@@ -287,13 +289,30 @@ void check_together(const tCOMMAND& command) {
 
 }  // namespace
 
+// True for the arguments that ask for the usage: --help, -h, /?, -?; on Windows also /h and
+// /help, its own forms, in any letter case.
+bool asks_help(std::string_view arg) {
+  if (arg == "--help" || arg == "-h" || arg == "/?" || arg == "-?") return true;
+  const std::string lower = ascii_lower(std::string(arg));
+  return kOnWindows && (lower == "/h" || lower == "/help");
+}
+
+// True for the arguments that ask for the version: --version; on Windows also /version.
+bool asks_version(std::string_view arg) {
+  return arg == "--version" || (kOnWindows && ascii_lower(std::string(arg)) == "/version");
+}
+
 bool answer_options(int argc, const char* const* argv, std::ostream& out, tCOMMAND& command) {
   bool options_ended = false;
   std::set<std::string> given;  // the options seen, for one given twice
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
-    if (!options_ended && (arg == "--help" || arg == "-h" || arg == "/?")) {
+    if (!options_ended && asks_help(arg)) {
       out << usage_text() << std::flush;
+      return true;
+    }
+    if (!options_ended && asks_version(arg)) {
+      out << "tapmem " << TAPMEM_VERSION << std::endl;
       return true;
     }
     if (options_ended || !arg.starts_with("-")) {
@@ -306,10 +325,6 @@ bool answer_options(int argc, const char* const* argv, std::ostream& out, tCOMMA
     }
     const tOPTION_ARG option = option_of(arg);
     const std::string& name = option.name;
-    if (name == "--version" && !option.value) {
-      out << "tapmem " << TAPMEM_VERSION << std::endl;
-      return true;
-    }
     const bool known = name == "--plot" || name == "--strict" || name == "--new" ||
                        name == "--remove-last" || name == "--list" || name == "--map" ||
                        name == "--export" || name == "--width" || name == "--depth";

@@ -18,8 +18,9 @@ struct tCOMMAND {
   tIMAGE_REQUEST image;   // --list, --map, --export, --width, --depth: coef.mem read back
 };
 
-// Answers the options of the command line, in their order: --help, -h and /? write the usage
-// text to `out`, --version the version line, and the result is true. An unknown option (an
+// Answers the options of the command line, in their order: --help, -h, -? and /? (on Windows
+// also /h and /help, in any case) write the usage text to `out`, --version (on Windows also
+// /version) the version line, and the result is true. An unknown option (an
 // argument that begins with "-" before "--"), a malformed option value, an option given twice
 // (but --map and --export, which may be given any number of times), a value given to an option
 // that takes none, and options that do not go together fail as a usage error. The program then

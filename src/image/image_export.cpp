@@ -4,6 +4,7 @@
 
 #include "memimage/itoh.h"
 #include "memimage/stage.h"
+#include "textio/file_open.h"
 
 namespace {
 
@@ -21,7 +22,7 @@ std::string stage_summary(const tIMAGE_STAGE& s) {
 // The comment lines that head an export: what it is, then a line per stage.
 std::string heading(const tIMAGE& image, const std::string& comment, const std::string& file,
                     const std::string& source) {
-  std::string text = comment + std::filesystem::path(file).filename().string() + ": " + source +
+  std::string text = comment + name_of(path_of(file).filename()) + ": " + source +
                      " for a memory's initialisation; written by tapmem --export\n";
   for (const tIMAGE_STAGE& s : image.stages) text += comment + stage_summary(s) + "\n";
   return text;

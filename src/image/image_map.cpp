@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "memimage/stage.h"
+#include "textio/file_open.h"
 #include "textio/numconv.h"
 #include "textio/text_format.h"
 
@@ -36,7 +37,7 @@ constexpr std::string_view kVhdlReserved[] = {
 
 // The stem of `file` with every character but letters, digits and "_" turned into "_".
 std::string stem_name(const std::string& file) {
-  std::string stem = std::filesystem::path(file).stem().string();
+  std::string stem = name_of(path_of(file).stem());
   for (char& c : stem) {
     const bool word = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
     if (!word) c = '_';
@@ -203,7 +204,7 @@ std::string map_json(const tMAP_VALUES& values, const std::string& prefix,
 
 // The line that heads the map `file` of `source`, in its comment.
 std::string map_intro(const std::string& source, const std::string& file) {
-  return std::filesystem::path(file).filename().string() + ": where each stage of " + source +
+  return name_of(path_of(file).filename()) + ": where each stage of " + source +
          " starts; written by tapmem --map";
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <vector>
 
 // Whether this is the Windows build, for what must differ (the tests' expected reasons).
 // The line end written to the tool's files: CR LF on Windows, LF elsewhere. Reading never
@@ -17,6 +18,18 @@ inline constexpr std::string_view kLineEnd = "\r\n";
 inline constexpr bool kOnWindows = false;
 inline constexpr std::string_view kLineEnd = "\n";
 #endif
+
+// The arguments of the command line, the program's name first, as UTF-8 on every platform
+// (Windows passes main the ANSI code page, which cannot hold every name).
+std::vector<std::string> program_arguments(int argc, char** argv);
+
+// Forgets the errors of earlier calls, before an open through a stream whose failure
+// open_error then tells.
+void clear_open_error();
+
+// The reason the last open of the file `name` through a stream (the C library) failed: errno on
+// POSIX; on Windows the system's own error, with the hint of open errors.
+std::error_code open_error(const std::string& name);
 
 // Prepares the process once at start-up: where the platform would kill a process that reaches
 // the file-size limit, the write fails instead, so the run can report it and undo its stage.

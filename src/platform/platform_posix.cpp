@@ -87,6 +87,18 @@ std::error_code write_all(int fd, std::string_view bytes) {
 
 }  // namespace
 
+std::vector<std::string> program_arguments(int argc, char** argv) {
+  return std::vector<std::string>(argv, argv + argc);
+}
+
+void clear_open_error() {
+  errno = 0;
+}
+
+std::error_code open_error(const std::string&) {
+  return last_error();
+}
+
 void platform_setup() {
   std::signal(SIGXFSZ, SIG_IGN);
 }

@@ -1,5 +1,8 @@
 // The platform unit on Windows.
 #include <windows.h>
+#include <shellapi.h>
+
+#include <cstdlib>
 
 #include <cerrno>
 #include <new>
@@ -16,48 +19,93 @@ namespace {
 constexpr DWORD kLockOffsetHigh = 0x7fffffff;
 constexpr DWORD kLockOffsetLow = 0xfffffffe;
 
-// Windows errors as the system words them, without the full stop and line end it puts after.
+// The name `utf8` as Windows takes it: UTF-16.
+std::wstring wide(const std::string& utf8) {
+  if (utf8.empty()) return {};
+  const int size = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()),
+                                       nullptr, 0);
+  std::wstring out(static_cast<std::size_t>(size), L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), out.data(), size);
+  return out;
+}
+
+// `text` (UTF-16) as UTF-8.
+std::string narrow(const std::wstring& text) {
+  if (text.empty()) return {};
+  const int size = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
+                                       nullptr, 0, nullptr, nullptr);
+  std::string out(static_cast<std::size_t>(size), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), size,
+                      nullptr, nullptr);
+  return out;
+}
+
+// What a hint adds to the system's words, where they mislead.
+enum eHINT : int { HINT_NONE = 0, HINT_FOLDER = 1, HINT_READ_ONLY = 2 };
+constexpr int kHintShift = 24;  // Win32 error codes stay below 2^24
+
+// Windows errors as the system words them, without the full stop and line end it puts after,
+// and a hint where the words mislead; compared with std::errc where one says the same.
 class windows_category : public std::error_category {
  public:
   const char* name() const noexcept override { return "windows"; }
-  std::string message(int code) const override {
-    char* text = nullptr;
-    const DWORD size = FormatMessageA(
+  std::string message(int value) const override {
+    const auto code = static_cast<DWORD>(value & ((1 << kHintShift) - 1));
+    wchar_t* text = nullptr;
+    const DWORD size = FormatMessageW(
         FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-        nullptr, static_cast<DWORD>(code), 0, reinterpret_cast<char*>(&text), 0, nullptr);
-    std::string words = size > 0 && text != nullptr ? std::string(text, size) : std::string();
+        nullptr, code, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+    std::string words = size > 0 && text != nullptr ? narrow(std::wstring(text, size)) : std::string();
     LocalFree(text);
     while (!words.empty() && (words.back() == '\r' || words.back() == '\n' ||
                               words.back() == ' ' || words.back() == '.')) {
       words.pop_back();
     }
-    return words.empty() ? "Windows error " + std::to_string(code) : words;
+    if (words.empty()) words = "Windows error " + std::to_string(code);
+    const int hint = value >> kHintShift;
+    if (hint == HINT_FOLDER) words += " (it is a folder)";
+    if (hint == HINT_READ_ONLY) words += " (it is read-only)";
+    return words;
+  }
+  std::error_condition default_error_condition(int value) const noexcept override {
+    switch (static_cast<DWORD>(value & ((1 << kHintShift) - 1))) {
+      case ERROR_FILE_NOT_FOUND:
+      case ERROR_PATH_NOT_FOUND:
+        return std::errc::no_such_file_or_directory;
+      case ERROR_FILE_EXISTS:
+      case ERROR_ALREADY_EXISTS:
+        return std::errc::file_exists;
+      case ERROR_ACCESS_DENIED:
+        return std::errc::permission_denied;
+      case ERROR_DISK_FULL:
+      case ERROR_HANDLE_DISK_FULL:
+        return std::errc::no_space_on_device;
+      default:
+        return {value, *this};
+    }
   }
 };
 
-// The error `code` (a GetLastError value): the errno value where one says the same, so that
-// both builds give the same reasons; else the Windows error itself.
-std::error_code windows_error(DWORD code) {
+// The error `code` (a GetLastError value) in the system's words, with `hint` after them.
+std::error_code windows_error(DWORD code, int hint = HINT_NONE) {
   static const windows_category category;
-  switch (code) {
-    case ERROR_FILE_NOT_FOUND:
-    case ERROR_PATH_NOT_FOUND:
-      return {ENOENT, std::generic_category()};
-    case ERROR_ACCESS_DENIED:
-    case ERROR_SHARING_VIOLATION:
-    case ERROR_LOCK_VIOLATION:
-      return {EACCES, std::generic_category()};
-    case ERROR_DISK_FULL:
-    case ERROR_HANDLE_DISK_FULL:
-      return {ENOSPC, std::generic_category()};
-    case ERROR_FILE_EXISTS:
-    case ERROR_ALREADY_EXISTS:
-      return {EEXIST, std::generic_category()};
-    case ERROR_SUCCESS:  // a call that failed without saying why: still a failure
-      return {ERROR_GEN_FAILURE, category};
-    default:
-      return {static_cast<int>(code), category};
+  if (code == ERROR_SUCCESS) code = ERROR_GEN_FAILURE;  // a call that failed without saying why
+  return {static_cast<int>(code) | (hint << kHintShift), category};
+}
+
+// The error `code` of an open of `name`, with a hint where the name is a folder, or a
+// read-only file, which the words "Access denied" leave unsaid.
+std::error_code open_failure(const std::string& name, DWORD code) {
+  const DWORD attributes = GetFileAttributesW(wide(name).c_str());
+  int hint = HINT_NONE;
+  if (attributes != INVALID_FILE_ATTRIBUTES && code == ERROR_ACCESS_DENIED) {
+    if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+      hint = HINT_FOLDER;
+    } else if ((attributes & FILE_ATTRIBUTE_READONLY) != 0) {
+      hint = HINT_READ_ONLY;
+    }
   }
+  return windows_error(code, hint);
 }
 
 // The last Windows error of this thread.
@@ -114,9 +162,7 @@ std::error_code lock_far_byte(HANDLE h, DWORD flags) {
   at.Offset = kLockOffsetLow;
   at.OffsetHigh = kLockOffsetHigh;
   if (LockFileEx(h, flags, 0, 1, 0, &at)) return {};  // waits for the holder
-  const DWORD code = GetLastError();
-  if (code == ERROR_NOT_SUPPORTED || code == ERROR_INVALID_FUNCTION) return errno_error(ENOLCK);
-  return windows_error(code);
+  return last_error();
 }
 
 // Writes all of `bytes` to `h` where it stands.
@@ -151,15 +197,39 @@ std::error_code read_from_start(HANDLE h, std::string& bytes) {
 
 }  // namespace
 
+std::vector<std::string> program_arguments(int, char**) {
+  int count = 0;
+  wchar_t** words = CommandLineToArgvW(GetCommandLineW(), &count);
+  std::vector<std::string> args;
+  for (int i = 0; i < count; ++i) args.push_back(narrow(words[i]));
+  LocalFree(words);
+  return args;
+}
+
+void clear_open_error() {
+  errno = 0;
+  _doserrno = 0;
+}
+
+std::error_code open_error(const std::string& name) {
+  // The C library keeps the system's error of its last call beside errno.
+  const unsigned long code = _doserrno;
+  if (code == 0) return errno_error(errno);
+  return open_failure(name, static_cast<DWORD>(code));
+}
+
 void platform_setup() {}
 
 std::error_code append_file_open(const std::string& name, tAPPEND_FILE& file, bool create) {
   file = {};
   if (g_append_faults.open_error != 0) return errno_error(g_append_faults.open_error);
+  // Reading, writing and deleting are shared with other programs: the lock decides who writes.
+  // Delete access only on a file this run creates, which it may have to remove again.
   constexpr DWORD kShare = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
-  constexpr DWORD kAccess = GENERIC_READ | GENERIC_WRITE | DELETE;
+  constexpr DWORD kAccess = GENERIC_READ | GENERIC_WRITE;
+  const std::wstring path = wide(name);
   for (int attempt = 0; attempt < 8; ++attempt) {
-    HANDLE h = CreateFileA(name.c_str(), kAccess, kShare, nullptr, OPEN_EXISTING,
+    HANDLE h = CreateFileW(path.c_str(), kAccess, kShare, nullptr, OPEN_EXISTING,
                            FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h != INVALID_HANDLE_VALUE) {
       file.handle = reinterpret_cast<std::intptr_t>(h);
@@ -168,24 +238,29 @@ std::error_code append_file_open(const std::string& name, tAPPEND_FILE& file, bo
     }
     if (GetLastError() != ERROR_FILE_NOT_FOUND) {
       // A file that a failed run removed stays "delete pending" while others hold it open.
-      if (GetLastError() == ERROR_ACCESS_DENIED && attempt + 1 < 8) {
+      const DWORD code = GetLastError();
+      const DWORD attributes = GetFileAttributesW(path.c_str());
+      const bool plain_file = attributes != INVALID_FILE_ATTRIBUTES &&
+                              (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)) == 0;
+      if (code == ERROR_ACCESS_DENIED && (plain_file || attributes == INVALID_FILE_ATTRIBUTES) &&
+          attempt + 1 < 8) {
         Sleep(20);
         continue;
       }
-      return last_error();
+      return open_failure(name, code);
     }
-    if (!create) return errno_error(ENOENT);
-    h = CreateFileA(name.c_str(), kAccess, kShare, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
-                    nullptr);
+    if (!create) return windows_error(ERROR_FILE_NOT_FOUND);
+    h = CreateFileW(path.c_str(), kAccess | DELETE, kShare, nullptr, CREATE_NEW,
+                    FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h != INVALID_HANDLE_VALUE) {
       file.handle = reinterpret_cast<std::intptr_t>(h);
       file.created = true;
       file.regular = GetFileType(h) == FILE_TYPE_DISK;
       return {};
     }
-    if (GetLastError() != ERROR_FILE_EXISTS) return last_error();
+    if (GetLastError() != ERROR_FILE_EXISTS) return open_failure(name, GetLastError());
   }
-  return errno_error(EAGAIN);
+  return windows_error(ERROR_SHARING_VIOLATION);
 }
 
 std::error_code append_file_lock(tAPPEND_FILE& file) {
@@ -195,7 +270,7 @@ std::error_code append_file_lock(tAPPEND_FILE& file) {
 
 bool append_file_named(const tAPPEND_FILE& file, const std::string& name) {
   const HANDLE h =
-      CreateFileA(name.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+      CreateFileW(wide(name).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                   OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (h == INVALID_HANDLE_VALUE) return false;
   BY_HANDLE_FILE_INFORMATION held{}, named{};
@@ -234,7 +309,7 @@ std::error_code append_file_cut(tAPPEND_FILE& file, std::uint64_t size) {
 }
 
 std::error_code append_file_remove(tAPPEND_FILE& file, const std::string& name) {
-  const DWORD attributes = GetFileAttributesA(name.c_str());
+  const DWORD attributes = GetFileAttributesW(wide(name).c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES) return last_error();
   if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) return errno_error(EPERM);  // never a link
   if (!append_file_named(file, name)) return errno_error(ENOENT);  // not the file this run holds
@@ -259,10 +334,10 @@ std::error_code append_file_close(tAPPEND_FILE& file) {
 
 std::error_code read_file_open(const std::string& name, tREAD_FILE& file) {
   file = {};
-  const HANDLE h =
-      CreateFileA(name.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                  nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (h == INVALID_HANDLE_VALUE) return last_error();
+  const HANDLE h = CreateFileW(wide(name).c_str(), GENERIC_READ,
+                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return open_failure(name, GetLastError());
   file.handle = reinterpret_cast<std::intptr_t>(h);
   file.regular = GetFileType(h) == FILE_TYPE_DISK;
   return {};
@@ -293,7 +368,7 @@ void read_file_close(tREAD_FILE& file) {
 std::error_code new_file_create(const std::string& name, tNEW_FILE& file) {
   file = {};
   if (names_device(name)) return device_name_error();
-  const HANDLE h = CreateFileA(name.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE,
+  const HANDLE h = CreateFileW(wide(name).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE,
                                nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (h == INVALID_HANDLE_VALUE) return last_error();
   if (GetFileType(h) != FILE_TYPE_DISK) {  // a device by a name of another form
@@ -325,12 +400,12 @@ std::error_code new_file_close(tNEW_FILE& file) {
 
 std::error_code file_rename_over(const std::string& from, const std::string& to) {
   if (names_device(to)) return device_name_error();
-  if (MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING)) return {};
-  return last_error();
+  if (MoveFileExW(wide(from).c_str(), wide(to).c_str(), MOVEFILE_REPLACE_EXISTING)) return {};
+  return open_failure(to, GetLastError());
 }
 
 std::error_code file_remove(const std::string& name) {
-  return DeleteFileA(name.c_str()) ? std::error_code() : last_error();
+  return DeleteFileW(wide(name).c_str()) ? std::error_code() : last_error();
 }
 
 namespace {
@@ -346,8 +421,9 @@ BOOL WINAPI restore_console(DWORD) {
 
 // The identity of the file or folder `name`, opened for no access at all.
 bool handle_id(const std::string& name, tFILE_ID& id) {
-  const HANDLE h = CreateFileA(name.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                               nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  const HANDLE h = CreateFileW(wide(name).c_str(), 0,
+                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                               OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (h == INVALID_HANDLE_VALUE) return false;
   BY_HANDLE_FILE_INFORMATION info{};
   const bool known = GetFileInformationByHandle(h, &info);
@@ -368,7 +444,7 @@ tFILE_ID file_id(const std::string& name) {
     return id;
   }
   const DWORD why = GetLastError();
-  if (why != ERROR_FILE_NOT_FOUND) return id;
+  if (why != ERROR_FILE_NOT_FOUND) return id;  // a name that leads nowhere known
   const std::size_t cut = name.find_last_of("\\/:");
   const std::string folder = cut == std::string::npos ? "." : name.substr(0, cut + 1);
   if (!handle_id(folder, id)) return id;

@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "platform/platform.h"
+
 namespace {
 
 // The stream mode of an open type; false for a value outside the three types. Every file is
@@ -30,9 +32,9 @@ bool open_mode(std::int32_t type, std::ios::openmode& mode) {
 bool create_missing(const std::string& name, std::error_code& error) {
   if (file_exists(name)) return false;  // never replace a file
   // Append mode creates a missing file and never truncates one that appeared meanwhile.
-  errno = 0;
-  std::ofstream creator(name, std::ios::app | std::ios::binary);
-  if (!creator.is_open()) error = stream_error();
+  clear_open_error();
+  std::ofstream creator(path_of(name), std::ios::app | std::ios::binary);
+  if (!creator.is_open()) error = open_error(name);
   return creator.is_open();
 }
 
@@ -40,13 +42,22 @@ bool create_missing(const std::string& name, std::error_code& error) {
 
 bool file_exists(const std::string& name) {
   std::error_code ec;
-  const auto state = std::filesystem::symlink_status(name, ec);
+  const auto state = std::filesystem::symlink_status(path_of(name), ec);
   if (ec && ec != std::errc::no_such_file_or_directory) return true;  // cannot tell: leave it
   return std::filesystem::exists(state);
 }
 
 std::error_code stream_error() {
   return {errno, std::generic_category()};
+}
+
+std::filesystem::path path_of(const std::string& name) {
+  return std::filesystem::path(std::u8string(name.begin(), name.end()));
+}
+
+std::string name_of(const std::filesystem::path& path) {
+  const std::u8string text = path.u8string();
+  return std::string(text.begin(), text.end());
 }
 
 std::int32_t file_open(std::fstream& fs, const std::string& name, std::int32_t type,
@@ -59,14 +70,14 @@ std::int32_t file_open(std::fstream& fs, const std::string& name, std::int32_t t
   std::error_code last_error;
   std::int32_t result = 0;
   for (int attempt = 0; attempt < 2; ++attempt) {
-    errno = 0;
-    fs.open(name, mode);
+    clear_open_error();
+    fs.open(path_of(name), mode);
     if (fs.is_open()) {
       fs.clear();  // drop the flags an unsuccessful attempt left behind
       last_error.clear();
       break;
     }
-    last_error = stream_error();
+    last_error = open_error(name);
     fs.clear();
     if (attempt > 0) break;
     if (create_missing(name, last_error)) {

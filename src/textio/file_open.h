@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <system_error>
@@ -25,8 +26,15 @@ enum eFILE_OPEN_TYPE : std::int32_t {
 std::int32_t file_open(std::fstream& fs, const std::string& name, std::int32_t type,
                        std::error_code* error = nullptr);
 
-// The error that errno holds now: the reason of a stream's open, read or write that failed.
+// The error that errno holds now: the reason of a stream's read or write that failed.
 std::error_code stream_error();
+
+// `name` (UTF-8, as the command line and the tool's texts hold names) as a path of the file
+// system, whatever code page the platform's narrow names use.
+std::filesystem::path path_of(const std::string& name);
+
+// `path` as UTF-8.
+std::string name_of(const std::filesystem::path& path);
 
 // True when something stands at `name`: a file, a directory, even a link to nowhere. A name
 // that cannot be examined counts as taken, so that nothing is created in its place.

@@ -4,6 +4,7 @@
 
 #include "common/failure.h"
 #include "platform/platform.h"
+#include "textio/file_open.h"
 #include "textio/text_format.h"
 
 namespace {
@@ -58,7 +59,7 @@ void file_replace(const std::string& file, std::string_view text, std::string_vi
 }
 
 std::string file_extension(const std::string& file) {
-  return ascii_lower(std::filesystem::path(file).extension().string());
+  return ascii_lower(name_of(path_of(file).extension()));
 }
 
 std::string_view platform_text(std::string_view text, std::string& storage) {

@@ -88,7 +88,9 @@ child start_program(const fs::path& program, const fs::path& dir, const run_opti
   startup.hStdOutput = file_handle(c.out_path, true);
   startup.hStdError = file_handle(c.err_path, true);
   std::wstring line = L"\"" + program.wstring() + L"\"";
-  for (const std::string& arg : options.args) line += L" \"" + fs::path(arg).wstring() + L"\"";
+  for (const std::string& arg : options.args) {  // UTF-8, as the tool takes its arguments
+    line += L" \"" + fs::path(std::u8string(arg.begin(), arg.end())).wstring() + L"\"";
+  }
   PROCESS_INFORMATION process{};
   const DWORD error = create_process(line, dir, startup, process);
   CloseHandle(startup.hStdInput);
