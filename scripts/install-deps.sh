@@ -4,7 +4,8 @@
 #
 #   scripts/install-deps.sh tool     CMake, make and a C++ compiler: build and run the tool
 #   scripts/install-deps.sh test     the above and GoogleTest: build and pass every test
-#   scripts/install-deps.sh windows  MinGW-w64, Wine and GoogleTest's sources: the Windows build
+#   scripts/install-deps.sh windows  MinGW-w64, Wine, GoogleTest's sources and NSIS: the Windows
+#                                    build and its installer
 #   scripts/install-deps.sh fuzz     clang 14 and its runtime: the libFuzzer targets
 #   scripts/install-deps.sh ci       all of these, and what CI checks the output with (Icarus
 #                                    Verilog, GHDL, a C compiler, Python for JSON, srec_cat,
@@ -18,12 +19,12 @@ for what in "$@"; do
   case "$what" in
     tool) packages="$packages cmake make g++" ;;
     test) packages="$packages cmake make g++ libgtest-dev" ;;
-    windows) packages="$packages cmake make g++-mingw-w64-x86-64 wine wine64 googletest" ;;
+    windows) packages="$packages cmake make g++-mingw-w64-x86-64 wine wine64 googletest nsis" ;;
     fuzz) packages="$packages cmake make clang-14 libclang-rt-14-dev" ;;
     ci) packages="$packages cmake make g++ libgtest-dev g++-mingw-w64-x86-64 wine wine64"
         packages="$packages googletest clang-14 libclang-rt-14-dev iverilog util-linux"
         packages="$packages libxml2-utils librsvg2-bin dpkg-dev file man-db groff-base"
-        packages="$packages ghdl gcc python3 srecord lintian" ;;
+        packages="$packages ghdl gcc python3 srecord lintian nsis binutils" ;;
     *) echo "install-deps: unknown set '$what' (tool, test, windows, fuzz, ci)" >&2; exit 2 ;;
   esac
 done
