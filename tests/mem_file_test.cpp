@@ -84,6 +84,25 @@ TEST(MemFile, AFileSystemWithoutLocksIsNamedAndTheStageStillLands) {
   EXPECT_NE(err.find("): runs at the same time may lose stages\n"), std::string::npos) << err;
 }
 
+TEST(MemFile, WithoutLocksARecordIsLeftAloneAndNoneIsWritten) {
+  // Without the lock a record may be a running run's: it is named, never rolled back.
+  scratch_dir scratch;
+  const fs::path mem = scratch.work / "coef.mem";
+  write_file(mem, kOld);
+  const std::string record = "tapmem rollback record 1\nkeep 0\ntail 0\nend 0000000000000000\n";
+  write_file(scratch.work / "coef.mem.rollback", record);
+  const injected_faults faults({0, ENOLCK, 0});
+  console_capture console;
+  mem_write(mem.string(), kNew, MEM_APPEND);
+  EXPECT_EQ(read_file(mem), kOld + platform_lines(kNew));
+  EXPECT_EQ(read_file(scratch.work / "coef.mem.rollback"), record);
+  EXPECT_NE(console.err.str().find("its rollback record " + mem.string() +
+                                   ".rollback is left alone: without the lock it may be a "
+                                   "running run's"),
+            std::string::npos)
+      << console.err.str();
+}
+
 TEST(MemFile, AFailedOpenRemovesNothing) {
   // Another run created coef.mem after this run's open failed: it stays as that run wrote it.
   scratch_dir scratch;
