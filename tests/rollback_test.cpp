@@ -238,6 +238,10 @@ TEST(Rollback, ALeftoverRecordIsRolledBackByTheNextCommand) {
       {"a record not whole", kStage, record(0, kStage).substr(0, 50), kStage,
        "warning: coef.mem: the rollback record coef.mem.rollback was not whole (its run died "
        "before it changed the file): it is removed, and the file is as it was\n"},
+      // coef.mem replaced by hand behind a record: putting it back would pad the new file.
+      {"a record of another file", kStage, record(kStage.size() + 1000, ""), kStage,
+       "warning: coef.mem: the rollback record coef.mem.rollback keeps 1124 bytes, more than "
+       "the file holds, so it is not this file's: it is removed, and the file is left as it is\n"},
   };
   for (const row& r : rows) {
     for (const char* command : {"--list", "--remove-last"}) {

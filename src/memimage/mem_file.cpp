@@ -37,7 +37,9 @@ std::error_code restore(held_file& held, const tROLLBACK& change) {
 
 // Rolls back the change of a run that died while it changed the file, as the record beside it
 // says; the lock is held, so the record is no live run's. A record cut short is dropped: the
-// file was not changed before its record was whole.
+// file was not changed before its record was whole. So is one that keeps more bytes than the
+// file holds: no change of a run shrinks the file below what its record keeps, so that record
+// is not this file's (the file was replaced by hand), and putting it back would pad it.
 void recover(held_file& held) {
   tROLLBACK change;
   std::error_code error;
@@ -45,6 +47,17 @@ void recover(held_file& held) {
   const eROLLBACK_FOUND found = rollback_read(held.name, change, error);
   if (error) fail_system(held.name, "its rollback record " + record + " cannot be read", error);
   if (found == ROLLBACK_NONE) return;
+  std::uint64_t size = 0;
+  if (found == ROLLBACK_WHOLE && !append_file_end(held.file, size) && size < change.keep) {
+    std::error_code folder_error;
+    if (error = rollback_remove(held.name, folder_error); error) {
+      fail_system(held.name, "its rollback record " + record + " cannot be removed", error);
+    }
+    warn(held.name, "the rollback record " + record + " keeps " + std::to_string(change.keep) +
+                        " bytes, more than the file holds, so it is not this file's: it is "
+                        "removed, and the file is left as it is");
+    return;
+  }
   if (found == ROLLBACK_WHOLE) {
     if (error = restore(held, change); error) {
       fail_system(held.name, "a run that was interrupted while it changed the file must be rolled "
