@@ -255,9 +255,7 @@ bool open_for_reading(const std::string& name, held_read& held) {
     fail_system(name, "cannot be read", error);
   }
   if (!held.file.regular) fail(name, kNotRegular);
-  tROLLBACK change;
-  std::error_code record_error;
-  const bool record = rollback_read(name, change, record_error) != ROLLBACK_NONE || record_error;
+  const bool record = rollback_present(name);
   if (const std::error_code error = read_file_lock(held.file); error) {
     warn(name, "cannot be locked (" + error_text(error) +
                    "): a run appending at the same time may show half a stage");
@@ -269,7 +267,7 @@ bool open_for_reading(const std::string& name, held_read& held) {
   }
   if (!record) return true;
   // Under the lock no run changes the file: look again, the record may have been a live run's.
-  return rollback_read(name, change, record_error) == ROLLBACK_NONE && !record_error;
+  return !rollback_present(name);
 }
 
 }  // namespace

@@ -48,17 +48,9 @@ void recover(held_file& held) {
   if (error) fail_system(held.name, "its rollback record " + record + " cannot be read", error);
   if (found == ROLLBACK_NONE) return;
   std::uint64_t size = 0;
-  if (found == ROLLBACK_WHOLE && !append_file_end(held.file, size) && size < change.keep) {
-    std::error_code folder_error;
-    if (error = rollback_remove(held.name, folder_error); error) {
-      fail_system(held.name, "its rollback record " + record + " cannot be removed", error);
-    }
-    warn(held.name, "the rollback record " + record + " keeps " + std::to_string(change.keep) +
-                        " bytes, more than the file holds, so it is not this file's: it is "
-                        "removed, and the file is left as it is");
-    return;
-  }
-  if (found == ROLLBACK_WHOLE) {
+  const bool foreign =
+      found == ROLLBACK_WHOLE && !append_file_end(held.file, size) && size < change.keep;
+  if (found == ROLLBACK_WHOLE && !foreign) {
     if (error = restore(held, change); error) {
       fail_system(held.name, "a run that was interrupted while it changed the file must be rolled "
                              "back from " + record + ", and that failed", error);
@@ -68,7 +60,11 @@ void recover(held_file& held) {
   if (error = rollback_remove(held.name, folder_error); error) {
     fail_system(held.name, "its rollback record " + record + " cannot be removed", error);
   }
-  if (found == ROLLBACK_WHOLE) {
+  if (foreign) {
+    warn(held.name, "the rollback record " + record + " keeps " + std::to_string(change.keep) +
+                        " bytes, more than the file holds, so it is not this file's: it is "
+                        "removed, and the file is left as it is");
+  } else if (found == ROLLBACK_WHOLE) {
     warn(held.name, "a run that was interrupted while it changed the file is rolled back from " +
                         record + ": the file is as it was before that run");
   } else {
@@ -89,9 +85,7 @@ void open_locked(held_file& held, bool create, std::string_view opening) {
     if (const std::error_code error = append_file_lock(held.file); error) {
       warn(held.name, "cannot be locked (" + error_text(error) +
                           "): runs at the same time may lose stages");
-      tROLLBACK change;
-      std::error_code ignored;
-      if (rollback_read(held.name, change, ignored) != ROLLBACK_NONE || ignored) {
+      if (rollback_present(held.name)) {
         warn(held.name, "its rollback record " + rollback_name(held.name) +
                             " is left alone: without the lock it may be a running run's");
       }

@@ -22,6 +22,13 @@ std::uint64_t checksum(std::string_view bytes) {
   return hash;
 }
 
+// The last line of the record whose lines before it are `body`: "end <checksum>\n".
+std::string end_line(std::string_view body) {
+  char sum[16];
+  put_hex_digits(checksum(body), 16, sum);
+  return "end " + std::string(sum, 16) + "\n";
+}
+
 // Cuts the line "<key> <count>\n" off `rest`; false when it is not there.
 bool take_count(std::string_view& rest, std::string_view key, std::uint64_t& value) {
   const std::size_t end = rest.find('\n');
@@ -60,18 +67,14 @@ std::string rollback_text(const tROLLBACK& change) {
   text += "keep " + std::to_string(change.keep) + "\ntail " + std::to_string(change.tail.size()) +
           "\n";
   text += change.tail;
-  char sum[17] = {};
-  put_hex_digits(checksum(text), 16, sum);
-  return text + "end " + sum + "\n";
+  return text + end_line(text);
 }
 
 bool rollback_parse(std::string_view text, tROLLBACK& change) {
   constexpr std::size_t kEndLine = 21;  // "end " and 16 digits and LF
   if (!text.starts_with(kFirstLine) || text.size() < kFirstLine.size() + kEndLine) return false;
   const std::string_view body = text.substr(0, text.size() - kEndLine);
-  char sum[17] = {};
-  put_hex_digits(checksum(body), 16, sum);
-  if (text.substr(body.size()) != "end " + std::string(sum) + "\n") return false;
+  if (text.substr(body.size()) != end_line(body)) return false;
   std::string_view rest = body.substr(kFirstLine.size());
   std::uint64_t keep = 0, tail = 0;
   if (!take_count(rest, "keep", keep) || !take_count(rest, "tail", tail) || rest.size() != tail) {
@@ -93,6 +96,13 @@ std::error_code rollback_write(const std::string& mem_name, const tROLLBACK& cha
   if (!error) error = folder_sync(name);  // the record's name is on the disk too
   if (error) file_remove(name);
   return error;
+}
+
+bool rollback_present(const std::string& mem_name) {
+  tREAD_FILE file;
+  const std::error_code error = read_file_open(rollback_name(mem_name), file);
+  read_file_close(file);
+  return error != std::errc::no_such_file_or_directory;
 }
 
 eROLLBACK_FOUND rollback_read(const std::string& mem_name, tROLLBACK& change,

@@ -42,6 +42,10 @@ bool rollback_parse(std::string_view text, tROLLBACK& change);
 // first call that fails; a record that was not written whole is then removed.
 std::error_code rollback_write(const std::string& mem_name, const tROLLBACK& change);
 
+// True when something lies at the name of the record of `mem_name`: a record whole or cut
+// short, or one that cannot be read. The record itself is not read.
+bool rollback_present(const std::string& mem_name);
+
 // Looks for the record of `mem_name`; a whole one is read into `change`. `error` receives the
 // reason when a record is there but cannot be read (the result is then ROLLBACK_NONE).
 eROLLBACK_FOUND rollback_read(const std::string& mem_name, tROLLBACK& change,
