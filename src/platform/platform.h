@@ -154,7 +154,10 @@ tFILE_ID file_id(const std::string& name);
 // True when both identities are known and are the same file: the same device and index; or,
 // for names that lead to nothing yet, the same folder and the same last part (in any letter
 // case on Windows, whose names ignore it).
-bool same_file(const tFILE_ID& a, const tFILE_ID& b);
+inline bool same_file(const tFILE_ID& a, const tFILE_ID& b) {
+  return a.known && b.known && a.exists == b.exists && a.device == b.device &&
+         a.index == b.index && a.leaf == b.leaf;
+}
 
 // A number that differs between processes and between calls, for names nobody else takes.
 std::uint64_t unique_number();

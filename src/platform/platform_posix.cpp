@@ -85,6 +85,20 @@ std::error_code write_all(int fd, std::string_view bytes) {
   return {};
 }
 
+// Writes what the file behind `handle` holds through to the disk.
+std::error_code sync_handle(std::intptr_t handle) {
+  return fsync(static_cast<int>(handle)) == 0 ? std::error_code() : last_error();
+}
+
+// Closes the descriptor `handle` once (it is gone whatever close says, on Linux even after
+// EINTR: never closed twice) and marks it closed; a delayed write error is given here.
+std::error_code close_handle(std::intptr_t& handle) {
+  if (handle < 0) return {};
+  const int fd = static_cast<int>(handle);
+  handle = -1;
+  return close(fd) == 0 ? std::error_code() : last_error();
+}
+
 }  // namespace
 
 std::vector<std::string> program_arguments(int argc, char** argv) {
@@ -174,15 +188,11 @@ std::error_code append_file_remove(tAPPEND_FILE& file, const std::string& name) 
 }
 
 std::error_code append_file_sync(tAPPEND_FILE& file) {
-  return fsync(static_cast<int>(file.handle)) == 0 ? std::error_code() : last_error();
+  return sync_handle(file.handle);
 }
 
 std::error_code append_file_close(tAPPEND_FILE& file) {
-  if (file.handle < 0) return {};
-  const int fd = static_cast<int>(file.handle);
-  file.handle = -1;
-  // Closing the descriptor releases its lock; it is gone whatever close says: never closed twice.
-  return close(fd) == 0 ? std::error_code() : last_error();
+  return close_handle(file.handle);  // releases its lock
 }
 
 std::error_code read_file_open(const std::string& name, tREAD_FILE& file) {
@@ -228,7 +238,7 @@ std::error_code new_file_write(tNEW_FILE& file, std::string_view bytes) {
 }
 
 std::error_code new_file_sync(tNEW_FILE& file) {
-  return fsync(static_cast<int>(file.handle)) == 0 ? std::error_code() : last_error();
+  return sync_handle(file.handle);
 }
 
 std::error_code folder_sync(const std::string& file) {
@@ -242,11 +252,7 @@ std::error_code folder_sync(const std::string& file) {
 }
 
 std::error_code new_file_close(tNEW_FILE& file) {
-  if (file.handle < 0) return {};
-  const int fd = static_cast<int>(file.handle);
-  file.handle = -1;
-  // The descriptor is gone whatever close says (on Linux even after EINTR): never closed twice.
-  return close(fd) == 0 ? std::error_code() : last_error();
+  return close_handle(file.handle);
 }
 
 std::error_code file_rename_over(const std::string& from, const std::string& to) {
@@ -271,11 +277,6 @@ tFILE_ID file_id(const std::string& name) {
   id = {true, false, static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino),
         path.filename().string()};
   return id;
-}
-
-bool same_file(const tFILE_ID& a, const tFILE_ID& b) {
-  return a.known && b.known && a.exists == b.exists && a.device == b.device &&
-         a.index == b.index && a.leaf == b.leaf;
 }
 
 bool terminal_key_wait() {

@@ -19,6 +19,9 @@ namespace {
 constexpr DWORD kLockOffsetHigh = 0x7fffffff;
 constexpr DWORD kLockOffsetLow = 0xfffffffe;
 
+// Every access shared with other programs that hold the file: reading, writing, deleting.
+constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
 // The name `utf8` as Windows takes it: UTF-16.
 std::wstring wide(const std::string& utf8) {
   if (utf8.empty()) return {};
@@ -195,6 +198,19 @@ std::error_code read_from_start(HANDLE h, std::string& bytes) {
   }
 }
 
+// Writes what the file behind `handle` holds through to the disk.
+std::error_code sync_handle(std::intptr_t handle) {
+  return FlushFileBuffers(reinterpret_cast<HANDLE>(handle)) ? std::error_code() : last_error();
+}
+
+// Closes `handle` once and marks it closed; a delayed write error is given here.
+std::error_code close_handle(std::intptr_t& handle) {
+  if (handle == -1) return {};
+  const HANDLE h = reinterpret_cast<HANDLE>(handle);
+  handle = -1;
+  return CloseHandle(h) ? std::error_code() : last_error();
+}
+
 }  // namespace
 
 std::vector<std::string> program_arguments(int, char**) {
@@ -225,11 +241,10 @@ std::error_code append_file_open(const std::string& name, tAPPEND_FILE& file, bo
   if (g_append_faults.open_error != 0) return errno_error(g_append_faults.open_error);
   // Reading, writing and deleting are shared with other programs: the lock decides who writes.
   // Delete access only on a file this run creates, which it may have to remove again.
-  constexpr DWORD kShare = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
   constexpr DWORD kAccess = GENERIC_READ | GENERIC_WRITE;
   const std::wstring path = wide(name);
   for (int attempt = 0; attempt < 8; ++attempt) {
-    HANDLE h = CreateFileW(path.c_str(), kAccess, kShare, nullptr, OPEN_EXISTING,
+    HANDLE h = CreateFileW(path.c_str(), kAccess, kShareAll, nullptr, OPEN_EXISTING,
                            FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h != INVALID_HANDLE_VALUE) {
       file.handle = reinterpret_cast<std::intptr_t>(h);
@@ -250,7 +265,7 @@ std::error_code append_file_open(const std::string& name, tAPPEND_FILE& file, bo
       return open_failure(name, code);
     }
     if (!create) return windows_error(ERROR_FILE_NOT_FOUND);
-    h = CreateFileW(path.c_str(), kAccess | DELETE, kShare, nullptr, CREATE_NEW,
+    h = CreateFileW(path.c_str(), kAccess | DELETE, kShareAll, nullptr, CREATE_NEW,
                     FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h != INVALID_HANDLE_VALUE) {
       file.handle = reinterpret_cast<std::intptr_t>(h);
@@ -270,7 +285,7 @@ std::error_code append_file_lock(tAPPEND_FILE& file) {
 
 bool append_file_named(const tAPPEND_FILE& file, const std::string& name) {
   const HANDLE h =
-      CreateFileW(wide(name).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+      CreateFileW(wide(name).c_str(), 0, kShareAll, nullptr,
                   OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (h == INVALID_HANDLE_VALUE) return false;
   BY_HANDLE_FILE_INFORMATION held{}, named{};
@@ -322,20 +337,17 @@ std::error_code append_file_remove(tAPPEND_FILE& file, const std::string& name) 
 }
 
 std::error_code append_file_sync(tAPPEND_FILE& file) {
-  return FlushFileBuffers(handle_of(file)) ? std::error_code() : last_error();
+  return sync_handle(file.handle);
 }
 
 std::error_code append_file_close(tAPPEND_FILE& file) {
-  if (file.handle == -1) return {};
-  const HANDLE h = handle_of(file);
-  file.handle = -1;
-  return CloseHandle(h) ? std::error_code() : last_error();  // releases its lock
+  return close_handle(file.handle);  // releases its lock
 }
 
 std::error_code read_file_open(const std::string& name, tREAD_FILE& file) {
   file = {};
   const HANDLE h = CreateFileW(wide(name).c_str(), GENERIC_READ,
-                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                               kShareAll, nullptr,
                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (h == INVALID_HANDLE_VALUE) return open_failure(name, GetLastError());
   file.handle = reinterpret_cast<std::intptr_t>(h);
@@ -384,7 +396,7 @@ std::error_code new_file_write(tNEW_FILE& file, std::string_view bytes) {
 }
 
 std::error_code new_file_sync(tNEW_FILE& file) {
-  return FlushFileBuffers(reinterpret_cast<HANDLE>(file.handle)) ? std::error_code() : last_error();
+  return sync_handle(file.handle);
 }
 
 std::error_code folder_sync(const std::string&) {
@@ -392,10 +404,7 @@ std::error_code folder_sync(const std::string&) {
 }
 
 std::error_code new_file_close(tNEW_FILE& file) {
-  if (file.handle == -1) return {};
-  const HANDLE h = reinterpret_cast<HANDLE>(file.handle);
-  file.handle = -1;
-  return CloseHandle(h) ? std::error_code() : last_error();
+  return close_handle(file.handle);
 }
 
 std::error_code file_rename_over(const std::string& from, const std::string& to) {
@@ -422,7 +431,7 @@ BOOL WINAPI restore_console(DWORD) {
 // The identity of the file or folder `name`, opened for no access at all.
 bool handle_id(const std::string& name, tFILE_ID& id) {
   const HANDLE h = CreateFileW(wide(name).c_str(), 0,
-                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                               kShareAll, nullptr,
                                OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (h == INVALID_HANDLE_VALUE) return false;
   BY_HANDLE_FILE_INFORMATION info{};
@@ -453,11 +462,6 @@ tFILE_ID file_id(const std::string& name) {
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
   }
   return id;
-}
-
-bool same_file(const tFILE_ID& a, const tFILE_ID& b) {
-  return a.known && b.known && a.exists == b.exists && a.device == b.device &&
-         a.index == b.index && a.leaf == b.leaf;
 }
 
 bool terminal_key_wait() {
