@@ -107,6 +107,10 @@ bool read_coding(std::string_view lower, tDESCRIPTION& d) {
 
 }  // namespace
 
+bool floating_point(const tDESCRIPTION& d) {
+  return d.arithmetic == "double" || d.arithmetic == "single";
+}
+
 void describe_line(tDESCRIPTION& d, std::string_view line, std::int64_t line_no) {
   const std::string lower = ascii_lower(std::string(line));
   if (d.format_line == 0 && read_format(lower, d)) {

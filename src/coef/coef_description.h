@@ -25,6 +25,10 @@ struct tDESCRIPTION {
   std::string coding;              // the word, in lower case: "hexadecimal", "decimal", "binary"
 };
 
+// True when the description says the design's arithmetic is floating point ("double" or
+// "single"): its numbers are reals, fractions of full scale.
+bool floating_point(const tDESCRIPTION& description);
+
 // Notes what `line`, line `line_no` of the file, says of the numbers, where no earlier line
 // said the same. Keys and letters are taken in any case, with any blanks or tabs around the
 // colon, anywhere in the line.

@@ -29,6 +29,11 @@ constexpr const char* kHeaderText = "Numerator:";
 // with what the reading noticed in `notes`.
 using coef_reader = std::function<std::int32_t(std::int64_t* coef, tREAD_NOTES& notes)>;
 
+// Fails when the last read of the coefficient file stopped for another reason than its end.
+void check_read(const std::istream& coef_file, const std::string& coef_name) {
+  if (read_failed(coef_file)) fail_system(coef_name, "the file cannot be read", stream_error());
+}
+
 // How the numbers after "Numerator:" are written, as the file's description says; fails for a
 // Coefficient Format the tool does not read.
 tCODING coding_of(const tDESCRIPTION& d, const std::string& coef_name) {
@@ -41,8 +46,8 @@ tCODING coding_of(const tDESCRIPTION& d, const std::string& coef_name) {
               d.coding_text);
   }
   // Reals of a floating-point design are fractions of full scale: all bits but the sign's.
-  const bool real = d.arithmetic == "double" || d.arithmetic == "single";
-  const std::int64_t fraction = d.format_line > 0 ? d.fraction_length : real ? tParam.in_len - 1 : 0;
+  const std::int64_t fraction =
+      d.format_line > 0 ? d.fraction_length : floating_point(d) ? tParam.in_len - 1 : 0;
   if (fraction > 64) {
     fail_line(coef_name, d.format_line,
               "a fraction length of " + std::to_string(fraction) +
@@ -75,7 +80,7 @@ tSTAGE convert_section(const std::string& coef_name, std::int64_t header_line,
   const eFILTER_TYPE type = coef_type_check(coef.data(), count, tParam.in_len);
   tSTAGE stage = stage_build(tParam, coef.data(), count, type);  // may fail: no file touched
   if (first) warn_param_lines(param_notes);
-  warn_coef_reading(coef_name, notes, notes.left);
+  warn_coef_reading(coef_name, notes);
   warn_coef_width(coef_name, notes, description, tParam.in_len);
   warn_stage_losses(stage, coef_name, param_notes.set, first);
   if (options.strict && warnings_reported() > 0) {
@@ -96,7 +101,7 @@ tSTAGE convert_list(std::fstream& coef_file, const std::string& coef_name,
     errno = 0;
     const std::int32_t count = file_coef_read(coef_file, coef, tParam.in_len, header_line + 1,
                                               &notes, coef_name, coding);
-    if (read_failed(coef_file)) fail_system(coef_name, "the file cannot be read", stream_error());
+    check_read(coef_file, coef_name);
     // Coefficients that the reading left behind: after a full buffer, or after a line that
     // ended the list too early.
     if (notes.full || notes.break_line > 0) notes.left = file_coef_count_rest(coef_file, coding);
@@ -119,7 +124,7 @@ tSTAGE convert_coe(std::fstream& coef_file, const std::string& coef_name, const 
                          [&](std::int64_t* coef, tREAD_NOTES& notes) {
     errno = 0;
     const std::int32_t count = file_coe_read(coef_file, coe, coef, tParam.in_len, &notes, coef_name);
-    if (read_failed(coef_file)) fail_system(coef_name, "the file cannot be read", stream_error());
+    check_read(coef_file, coef_name);
     return count;
   });
 }
@@ -154,14 +159,14 @@ void convert_file(const std::string& coef_name, bool named, const tPARAM_NOTES& 
                          options);
     return;
   }
-  if (read_failed(coef_file)) fail_system(coef_name, "the file cannot be read", stream_error());
+  check_read(coef_file, coef_name);
   // No "Numerator:": the COE file of a FIR core generator, if a line holds "CoefData =".
   tCOE_HEADER coe;
   if (file_coe_find(coef_file, coe, coef_name)) {
     stage = convert_coe(coef_file, coef_name, coe, param_notes, first, options);
     return;
   }
-  if (read_failed(coef_file)) fail_system(coef_name, "the file cannot be read", stream_error());
+  check_read(coef_file, coef_name);
   if (first) warn_param_lines(param_notes);
   // A named file without a header fails the command; the default one ends the run as usual,
   // with its length line 0 and its pause, but a script can tell from the exit status that

@@ -128,7 +128,8 @@ void warn_param_lines(const tPARAM_NOTES& notes) {
   }
 }
 
-void warn_coef_reading(const std::string& coef_name, const tREAD_NOTES& notes, std::int64_t left) {
+void warn_coef_reading(const std::string& coef_name, const tREAD_NOTES& notes) {
+  const std::int64_t left = notes.left;
   if (notes.ignored_text.count > 0) {
     warn(coef_name, first_noted(notes.ignored_text) + " and the text after the number ignored; " +
                         count_of(notes.ignored_text.count, "line") + " affected");
@@ -192,7 +193,7 @@ void warn_coef_width(const std::string& coef_name, const tREAD_NOTES& notes,
   }
   // Decimal reals of a floating-point design are expected; hex and binary words are no reals.
   if (notes.bits_per_digit > 0 &&
-      (description.arithmetic == "double" || description.arithmetic == "single")) {
+      floating_point(description)) {
     warn(coef_name, "line " + std::to_string(description.arithmetic_line) + ": " +
                         quote_text(description.arithmetic_text) + " says the numbers are " +
                         description.arithmetic +

@@ -14,9 +14,9 @@
 void warn_param_lines(const tPARAM_NOTES& notes);
 
 // Warns about the reading of `coef_name`: lines whose number was followed by other text, and
-// `left` lines after the end of the reading that still held coefficients (the reading stopped
-// at COEF_MAX coefficients, or at a line that was no number); a list that looks decimal.
-void warn_coef_reading(const std::string& coef_name, const tREAD_NOTES& notes, std::int64_t left);
+// the lines after the end of the reading that still held coefficients (notes.left: the reading
+// stopped at COEF_MAX coefficients, or at a line that was no number); a list that looks decimal.
+void warn_coef_reading(const std::string& coef_name, const tREAD_NOTES& notes);
 
 // Warns where the numbers of `coef_name`, or its own description of them, do not fit Input Len
 // `in_len`: numbers with bits above it that are no sign extension (a wider export), numbers of
