@@ -239,4 +239,18 @@ TEST(CoeRead, CommentsBeforeTheDataAndASemicolonThatStartsALine) {
   EXPECT_EQ(coef[1], 2613);
 }
 
+TEST(CoeRead, DigitsAreCountedBehindSignAndPrefix) {
+  // "+0x0A35" has four digits as "0A35" has: a narrower export is told by its digit count.
+  std::istringstream in("Radix = 16;\nCoefData = 0FD3, +0x0A35, 0x8FD3, 0FD3;\n");
+  std::vector<std::int64_t> coef(COEF_MAX, 0);
+  console_capture console;
+  tCOE_HEADER header;
+  ASSERT_TRUE(file_coe_find(in, header, "p.coe"));
+  tREAD_NOTES notes;
+  ASSERT_EQ(file_coe_read(in, header, coef.data(), 24, &notes, "p.coe"), 4);
+  EXPECT_EQ(notes.digits, 4);
+  EXPECT_EQ(notes.top_bit.count, 1);
+  EXPECT_EQ(notes.top_bit.first_line, 2);
+}
+
 }  // namespace

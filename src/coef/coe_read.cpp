@@ -1,6 +1,5 @@
 #include "coef/coe_read.h"
 
-#include <iostream>
 #include <stdexcept>
 
 #include "common/failure.h"
@@ -77,13 +76,9 @@ void take_value(tCOE_VALUES& v, std::string_view token, std::int64_t line_no,
   if (v.header.radix != 10) {
     read = sign_extend(value, v.in_len);
     if (token.find('-') == std::string_view::npos) {
-      std::string_view digits = token;
-      if (token.size() > 2 && token[0] == '0' && (token[1] == 'x' || token[1] == 'X')) {
-        digits.remove_prefix(2);
-      }
-      if (digits.starts_with('+')) digits.remove_prefix(1);
-      note_number_width(v.noted, digits, v.noted.bits_per_digit, static_cast<std::uint64_t>(value),
-                        v.in_len, line_no, token, read);  // the value names itself in a warning
+      note_number_width(v.noted, written_digits(token, token.size()), v.noted.bits_per_digit,
+                        static_cast<std::uint64_t>(value), v.in_len, line_no, token,
+                        read);  // the value names itself in a warning
     }
   }
   coef_list_add(v.list, read);
@@ -130,8 +125,7 @@ bool file_coe_find(std::istream& fs, tCOE_HEADER& header, std::string_view file)
       header.line = line_no;
       header.text = line;
       header.values_at = value_at;
-      std::cout << " Find header : " << line << std::endl;
-      std::cout << " Loading coefficients..." << std::endl;
+      show_header(line);
       return true;
     }
   }

@@ -40,18 +40,6 @@ void note_number_form(tREAD_NOTES& noted, std::string_view digits, std::int64_t 
   }
 }
 
-// The digits of the number that ends at `end` in `line`, as written: behind blanks, a sign
-// and 0x, leading zeros included.
-std::string_view written_digits(std::string_view line, std::size_t end) {
-  std::size_t start = 0;
-  while (start < end && numconv_detail::is_space(line[start])) ++start;
-  if (start < end && (line[start] == '+' || line[start] == '-')) ++start;
-  if (end - start > 2 && line[start] == '0' && (line[start + 1] == 'x' || line[start + 1] == 'X')) {
-    start += 2;
-  }
-  return line.substr(start, end - start);
-}
-
 // The number at the start of `line` as `coding` writes it, in `read`, its pattern as written in
 // `pattern`; `end` receives the index behind it. Raises the conversion's failures.
 void convert_number(std::string_view line, tCODING coding, std::int32_t in_len, std::int64_t& read,
@@ -80,6 +68,21 @@ void show_coef(std::string& shown, std::int32_t count, std::int64_t value) {
 }
 
 }  // namespace
+
+std::string_view written_digits(std::string_view line, std::size_t end) {
+  std::size_t start = 0;
+  while (start < end && numconv_detail::is_space(line[start])) ++start;
+  if (start < end && (line[start] == '+' || line[start] == '-')) ++start;
+  if (end - start > 2 && line[start] == '0' && (line[start + 1] == 'x' || line[start + 1] == 'X')) {
+    start += 2;
+  }
+  return line.substr(start, end - start);
+}
+
+void show_header(std::string_view line) {
+  std::cout << " Find header : " << line << std::endl;
+  std::cout << " Loading coefficients..." << std::endl;
+}
 
 std::int64_t sign_extend(std::int64_t value, std::int32_t in_len) {
   if (in_len < 1 || in_len > 63) return value;
@@ -132,8 +135,7 @@ std::int32_t file_str_find(std::istream& fs, const std::string& text, std::int64
   for (std::int64_t line_no = 1; read_line(fs, line); ++line_no) {
     if (description != nullptr) describe_line(*description, line, line_no);
     if (line.find(text) == std::string::npos) continue;
-    std::cout << " Find header : " << line << std::endl;
-    std::cout << " Loading coefficients..." << std::endl;
+    show_header(line);
     if (header_line != nullptr) *header_line = line_no;
     return 0;
   }

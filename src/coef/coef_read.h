@@ -56,6 +56,14 @@ void coef_list_add(tCOEF_LIST& list, std::int64_t value);
 // Ends the list: the zeros at its tail are cut. Gives the count kept.
 std::int32_t coef_list_end(tCOEF_LIST& list);
 
+// Writes the console lines of a header found: the line itself, then that the coefficients
+// are loaded.
+void show_header(std::string_view line);
+
+// The digits of the number that ends at `end` in `line`, as written: behind blanks, a sign
+// and 0x, leading zeros included.
+std::string_view written_digits(std::string_view line, std::size_t end);
+
 // Fills bits in_len to 63 when bit in_len - 1 is set; other bits are never cleared.
 std::int64_t sign_extend(std::int64_t value, std::int32_t in_len);
 
