@@ -170,22 +170,21 @@ TEST(Windows, ReadOnlyCoefMemIsNamedSo) {
 }
 
 TEST(Windows, TheWindowsFormsOfHelpAndVersion) {
-  for (const char* option : {"/help", "/h", "/HELP", "/H", "-?", "/?"}) {
+  struct form {
+    const char* option;
+    const char* answer;  // how standard output begins
+  };
+  for (const form& f : {form{"/help", "Usage: tapmem"}, form{"/h", "Usage: tapmem"},
+                        form{"/HELP", "Usage: tapmem"}, form{"/H", "Usage: tapmem"},
+                        form{"-?", "Usage: tapmem"}, form{"/?", "Usage: tapmem"},
+                        form{"/version", "tapmem "}, form{"/VERSION", "tapmem "}}) {
     scratch_dir scratch;
     run_options options;
-    options.args = {option};
+    options.args = {f.option};
     const run_result got = run_tool(scratch.work, options);
-    EXPECT_EQ(got.status, 0) << option;
-    EXPECT_EQ(got.out.rfind("Usage: tapmem", 0), 0u) << option;
-    EXPECT_TRUE(dir_files(scratch.work).empty()) << option;
-  }
-  for (const char* option : {"/version", "/VERSION"}) {
-    scratch_dir scratch;
-    run_options options;
-    options.args = {option};
-    const run_result got = run_tool(scratch.work, options);
-    EXPECT_EQ(got.status, 0) << option;
-    EXPECT_EQ(got.out.rfind("tapmem ", 0), 0u) << option;
+    EXPECT_EQ(got.status, 0) << f.option;
+    EXPECT_EQ(got.out.rfind(f.answer, 0), 0u) << f.option;
+    EXPECT_TRUE(dir_files(scratch.work).empty()) << f.option;
   }
 }
 

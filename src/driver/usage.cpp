@@ -99,17 +99,6 @@ constexpr std::string_view kUsageTail =
     "More in man tapmem, and in README.md and format.md (the reference of the three\n"
     "files): in share/doc/tapmem where the tool is installed, or next to tapmem.exe.\n";
 
-// The formats of `role` as the usage names them: "a picture (.svg) or the numbers (.csv)".
-std::string format_list(eOUTPUT_ROLE role) {
-  const std::vector<const tOUTPUT_FORMAT*> formats = output_formats(role);
-  std::string text;
-  for (std::size_t i = 0; i < formats.size(); ++i) {
-    if (i > 0) text += i + 1 == formats.size() ? " or " : ", ";
-    text += std::string(formats[i]->name) + " (" + std::string(formats[i]->extension) + ")";
-  }
-  return text;
-}
-
 // The paragraph of one option: `label`, then `text` wrapped at 85 columns, each further line
 // indented to the text's column.
 std::string option_paragraph(std::string_view label, std::string_view text) {
@@ -143,14 +132,14 @@ std::string usage_text() {
          std::string(kUsageIntro) +
          option_paragraph("--plot FILE  ",
                           "after the stage is written, writes its magnitude response beside "
-                          "that of the filter as given: " + format_list(OUTPUT_PLOT)) +
+                          "that of the filter as given: " + output_names(OUTPUT_PLOT)) +
          std::string(kUsageMiddle) +
          option_paragraph("--map FILE   ", "where each stage starts, for the RTL and the "
-                                           "firmware: " + format_list(OUTPUT_MAP) +
+                                           "firmware: " + output_names(OUTPUT_MAP) +
                                            "; the names start with the file's stem "
                                            "(rom_map.h: ROM_MAP_STAGE1_BASE)") +
          option_paragraph("--export FILE ", "coef.mem for a memory tool: " +
-                                                format_list(OUTPUT_EXPORT) +
+                                                output_names(OUTPUT_EXPORT) +
                                                 " for strict $readmemh readers") +
          std::string(kUsageTail);
 }

@@ -33,6 +33,18 @@ constexpr tOUTPUT_FORMAT kFormats[] = {
     {OUTPUT_PLOT, ".csv", "the numbers", nullptr, plot_csv_text, nullptr},
 };
 
+// The formats of `role` as a sentence lists them, each as `item` words it: "a, b or c".
+template <typename Item>
+std::string listed(eOUTPUT_ROLE role, Item item) {
+  const std::vector<const tOUTPUT_FORMAT*> formats = output_formats(role);
+  std::string text;
+  for (std::size_t i = 0; i < formats.size(); ++i) {
+    if (i > 0) text += i + 1 == formats.size() ? " or " : ", ";
+    text += item(*formats[i]);
+  }
+  return text;
+}
+
 }  // namespace
 
 const tOUTPUT_FORMAT* output_format(eOUTPUT_ROLE role, const std::string& file) {
@@ -52,11 +64,11 @@ std::vector<const tOUTPUT_FORMAT*> output_formats(eOUTPUT_ROLE role) {
 }
 
 std::string output_extensions(eOUTPUT_ROLE role) {
-  const std::vector<const tOUTPUT_FORMAT*> formats = output_formats(role);
-  std::string text;
-  for (std::size_t i = 0; i < formats.size(); ++i) {
-    if (i > 0) text += i + 1 == formats.size() ? " or " : ", ";
-    text += formats[i]->extension;
-  }
-  return text;
+  return listed(role, [](const tOUTPUT_FORMAT& format) { return std::string(format.extension); });
+}
+
+std::string output_names(eOUTPUT_ROLE role) {
+  return listed(role, [](const tOUTPUT_FORMAT& format) {
+    return std::string(format.name) + " (" + std::string(format.extension) + ")";
+  });
 }

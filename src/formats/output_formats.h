@@ -43,3 +43,6 @@ std::vector<const tOUTPUT_FORMAT*> output_formats(eOUTPUT_ROLE role);
 
 // The extensions of `role` as a message lists them: ".h, .vh, .vhd or .json".
 std::string output_extensions(eOUTPUT_ROLE role);
+
+// The formats of `role` as the usage names them: "a picture (.svg) or the numbers (.csv)".
+std::string output_names(eOUTPUT_ROLE role);

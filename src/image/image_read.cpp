@@ -21,6 +21,9 @@ constexpr std::size_t kMaxDigits = 16;
 // The longest line read: far beyond any the tool writes (65536 words of 16 digits).
 constexpr std::size_t kMaxLine = std::size_t{1} << 20;
 
+// The reason for a line beyond kMaxLine.
+constexpr const char* kLongLine = "the line is longer than 1 MiB, which the tool never writes";
+
 // The bytes read at a time.
 constexpr std::size_t kChunk = std::size_t{1} << 16;
 
@@ -180,7 +183,7 @@ void take_line(tIMAGE_READER& r, std::string_view raw) {
     line_offset += mark;
   }
   if (line.size() > kMaxLine) {
-    fail_line(r.name, r.line_no, "the line is longer than 1 MiB, which the tool never writes", line);
+    fail_line(r.name, r.line_no, kLongLine, line);
   }
   if (line.find('\0') != std::string_view::npos) {
     fail_line(r.name, r.line_no, "the line holds a NUL byte, which no text file does", line);
@@ -215,7 +218,7 @@ void feed(tIMAGE_READER& r, std::string_view bytes) {
     const std::size_t end = bytes.find('\n');
     if (end == std::string_view::npos) {
       if (r.pending.size() + bytes.size() > kMaxLine + 1) {  // room for a CR
-        fail_line(r.name, r.line_no + 1, "the line is longer than 1 MiB, which the tool never writes",
+        fail_line(r.name, r.line_no + 1, kLongLine,
                   r.pending.empty() ? bytes : std::string_view(r.pending));
       }
       r.pending.append(bytes);

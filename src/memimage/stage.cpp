@@ -116,10 +116,10 @@ void stage_show_centre(const tSTAGE& s) {
 void stage_fill(tSTAGE& s) {
   scale_stored(s);
   s.text.clear();
-  // Room for every line at once: a word's digits and its blank, each line's tab and line end.
+  // Room for every line at once: a word's digits and its blank, each line's tab and LF.
   const auto lines = static_cast<std::size_t>(s.sector_words / s.param.align);
   s.text.reserve(128 + static_cast<std::size_t>(s.sector_words) * ((s.param.out_len + 3) / 4 + 1) +
-                 lines * (1 + 1));
+                 lines * 2);
   append_header(s.text, s);
   append_words(s.text, s);
 }
